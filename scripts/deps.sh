@@ -1,0 +1,33 @@
+# Shared set-up for run.sh and test.sh: installs the Debian packages the build needs.
+# Sourced, not run. Uses sudo when not root; does nothing when everything is present.
+
+vorn_need_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the library and the demo needs.
+VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
+
+# What the tests need on top: GoogleTest, Google Benchmark, a virtual X server with the tools
+# that drive and photograph a real window, and clang with its fuzzing runtime.
+VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick
+  clang libclang-rt-14-dev)
+
+# vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
+vorn_configure() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "$@" >/dev/null || return 1
+  fi
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once as a normal build (build/) and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). Installs what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+# SDL's own libraries leak a little at exit; those leaks (and only those) are suppressed.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "== normal build" >&2
+vorn_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== sanitized build (address, undefined)" >&2
+vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -1,0 +1,91 @@
+#include "core/txt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(TxtTest, CountsOfTexts) {
+  struct Case {
+    const char *text;
+    int32_t longest, lines, length;
+  } cases[] = {
+      {"abc", 0, 1, 3},
+      {"ab\ncdef\n", 4, 3, 8},
+      {"ab\ncdef", 2, 2, 7},
+      {"", 0, 1, 0},
+      {"\n\n", 0, 3, 2},
+      {"abcdef\nx\n", 6, 3, 9},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    EXPECT_EQ(TXTMaxLineLength(c.text), c.longest);
+    EXPECT_EQ(TXTLineCount(c.text), c.lines);
+    EXPECT_EQ(TXTLength(c.text), c.length);
+  }
+  EXPECT_EQ(TXTMaxLineLength(nullptr), 0);
+  EXPECT_EQ(TXTLineCount(nullptr), 0);
+  EXPECT_EQ(TXTLength(nullptr), 0);
+}
+
+struct TxtFileTest : ::testing::Test {
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("vorn-txt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const char *name) { return (dir / name).string(); }
+};
+
+TEST_F(TxtFileTest, WriteThenReadKeepsTheBytes) {
+  std::string name = Path("text");
+  const char *text = "line one\r\nline two\n";
+  TXTFileWrite(text, name.c_str());
+  EXPECT_EQ(TXTFileSize(name.c_str()), 19);
+  char *read = TXTFileRead(name.c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read, text);
+  std::free(read);
+
+  TXTFileWrite("", name.c_str()); // truncates
+  EXPECT_EQ(TXTFileSize(name.c_str()), 0);
+  read = TXTFileRead(name.c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read[0], '\0');
+  std::free(read);
+}
+
+TEST_F(TxtFileTest, AZeroByteInsideTheFileEndsTheText) {
+  std::string name = Path("zero");
+  std::ofstream(name, std::ios::binary).write("ab\0cd", 5);
+  EXPECT_EQ(TXTFileSize(name.c_str()), 5);
+  char *read = TXTFileRead(name.c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read, "ab");
+  EXPECT_EQ(read[3], 'c');
+  EXPECT_EQ(read[5], '\0');
+  std::free(read);
+}
+
+TEST_F(TxtFileTest, FilesThatCannotBeOpenedFailQuietly) {
+  std::string missing = Path("missing");
+  EXPECT_EQ(TXTFileSize(missing.c_str()), -1);
+  EXPECT_EQ(TXTFileRead(missing.c_str()), nullptr);
+  std::string in_missing_dir = Path("no/such/file");
+  TXTFileWrite("text", in_missing_dir.c_str());
+  EXPECT_FALSE(std::filesystem::exists(in_missing_dir));
+  EXPECT_EQ(TXTFileSize(nullptr), -1);
+  EXPECT_EQ(TXTFileRead(nullptr), nullptr);
+  TXTFileWrite(nullptr, Path("null").c_str());
+  EXPECT_FALSE(std::filesystem::exists(Path("null")));
+}
+
+} // namespace
