@@ -1,0 +1,54 @@
+// BYTEMAP: the 8-bit raster, twin of IMG with one byte per pixel. A rectangle of values 0 to
+// 255, row-major, top row first, with a position. The demo's 32 x 32 character grid is one (a
+// character code per cell, drawn by the font renderer at the map's x, y); the same type holds
+// grey levels read from netpbm data and serves as a mask or table for drawing.
+//
+// Ownership: the record owns its value array; only BYTEMAPFree and BYTEMAPResize release it.
+// Other records (scroll texts, line trails) borrow a map. Every operation that makes a map
+// (BYTEMAPNew, BYTEMAPCopy) hands it to the caller, who frees it with BYTEMAPFree.
+//
+// Refusals: a null map or value array (and the other refusals listed) call BYTEMAPError and
+// change nothing; results are then null or 0. Positions outside the map are never an error:
+// writes are ignored and reads give 0.
+//
+// Threading: main thread only; no locking.
+#pragma once
+
+#include <cstdint>
+
+struct BYTEMAP {
+  int32_t x;       // left pixel position when drawn as a character grid; 0 when made
+  int32_t y;       // top pixel position, same use; 0 when made
+  int32_t z;       // spare third position component: 0, read by nothing
+  int32_t width;   // number of columns
+  int32_t height;  // number of rows
+  int32_t depth;   // spare third size component: 0, read by nothing
+  uint8_t *pixels; // width x height values, value (px, py) at px + py * width; or null
+};
+
+// The module's debug flag: while non-zero, BYTEMAPError prints. 0 at start, set by nothing.
+extern uint8_t BYTEMAPdebug;
+
+// A new 16 x 16 map of zeros at 0, 0, or null.
+BYTEMAP *BYTEMAPNew(void);
+// Frees the values and the record and sets *map to null.
+void BYTEMAPFree(BYTEMAP **map);
+// Replaces the values by a zeroed W x H array; the old contents are dropped, x and y stay.
+// Negative sizes, or sizes whose value count does not fit in a signed 32-bit value, are refused
+// and leave the map as it was. If the array cannot be allocated the map keeps the new width and
+// height without values, and later operations refuse it.
+void BYTEMAPResize(BYTEMAP *map, int32_t w, int32_t h);
+// Sets every value to 0.
+void BYTEMAPClear(BYTEMAP *map);
+// Stores VALUE's low byte at (PX, PY) (300 stores 44); outside the map nothing happens.
+void BYTEMAPSetPixel(BYTEMAP *map, int32_t px, int32_t py, uint32_t value);
+// The value at (PX, PY); 0 outside the map.
+uint8_t BYTEMAPGetPixel(const BYTEMAP *map, int32_t px, int32_t py);
+// 1 when both have the same size and values, else 0; positions are not compared.
+uint8_t BYTEMAPEqual(const BYTEMAP *a, const BYTEMAP *b);
+// A new map with SOURCE's size and values at position 0, 0, or null.
+BYTEMAP *BYTEMAPCopy(const BYTEMAP *source);
+// Copies SOURCE's values into DESTINATION's array; refused unless both have the same size.
+void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination);
+// Prints "BYTEMAP error\n" on standard output when BYTEMAPdebug is set.
+void BYTEMAPError(void);

@@ -1,0 +1,53 @@
+// IMG: the RGB raster. A rectangle of 32-bit pixels 0x00RRGGBB (red in bits 16-23, green in
+// 8-15, blue in 0-7), row-major, top row first, that also carries a position for being drawn
+// into another image. The demo's frame image and the font image are IMGs.
+//
+// Ownership: the record owns its pixel array; only IMGFree and IMGResize release it. Other
+// records may borrow an image or own one. Every operation that makes an image (IMGNew, IMGCopy)
+// hands it to the caller, who frees it with IMGFree.
+//
+// Refusals: a null image or pixel array (and the other refusals listed) call IMGError and change
+// nothing; results are then null or 0. Pixel positions outside the image are never an error:
+// writes are ignored and reads give 0.
+//
+// Threading: main thread only; no locking.
+#pragma once
+
+#include <cstdint>
+
+struct IMG {
+  int32_t x;        // left edge when the image is drawn at its own position; 0 when made
+  int32_t y;        // top edge, same use; 0 when made
+  int32_t z;        // spare third position component: 0, read by nothing
+  int32_t width;    // number of columns
+  int32_t height;   // number of rows
+  int32_t depth;    // spare third size component: 0, read by nothing
+  uint32_t *pixels; // width x height pixels, pixel (px, py) at px + py * width; or null
+};
+
+// The module's debug flag: while non-zero, IMGError prints. 0 at start, set by nothing.
+extern uint8_t IMGdebug;
+
+// A new 16 x 16 image of black pixels at 0, 0, or null.
+IMG *IMGNew(void);
+// Frees the pixels and the record and sets *image to null.
+void IMGFree(IMG **image);
+// Replaces the pixels by a zeroed W x H array; the old contents are dropped, x and y stay.
+// Negative sizes, or sizes whose pixel count or byte size does not fit in a signed 32-bit value,
+// are refused and leave the image as it was. If the array cannot be allocated the image keeps
+// the new width and height without pixels, and later operations refuse it.
+void IMGResize(IMG *image, int32_t w, int32_t h);
+// Sets every pixel to 0.
+void IMGClear(IMG *image);
+// Stores the whole VALUE, top byte included, at (PX, PY); outside the image nothing happens.
+void IMGSetPixel(IMG *image, int32_t px, int32_t py, uint32_t value);
+// The pixel at (PX, PY); 0 outside the image.
+uint32_t IMGGetPixel(const IMG *image, int32_t px, int32_t py);
+// 1 when both have the same size and pixels, else 0; positions are not compared.
+uint8_t IMGEqual(const IMG *a, const IMG *b);
+// A new image with SOURCE's size and pixels at position 0, 0, or null.
+IMG *IMGCopy(const IMG *source);
+// Copies SOURCE's pixels into DESTINATION's array; refused unless both have the same size.
+void IMGCopyInto(const IMG *source, IMG *destination);
+// Prints "IMG error\n" on standard output when IMGdebug is set.
+void IMGError(void);

@@ -1,0 +1,169 @@
+// Private to raster/: the lifecycle and pixel access that IMG and BYTEMAP share, written once
+// over the record type. The public IMG and BYTEMAP operations are thin wrappers around
+// Twin<IMG, IMGError> and Twin<BYTEMAP, BYTEMAPError>, so a fix here lands in both.
+//
+// Both records have the same fields (x, y, z, width, height, depth, pixels) and differ only in
+// the pixel type, which PixelOf<R> recovers from the record.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace vorn::raster {
+
+template <typename R>
+using PixelOf = std::remove_pointer_t<decltype(R::pixels)>;
+
+// The number of pixels of a W x H raster of PIXEL, or -1 when a side is negative or larger than
+// a signed 32-bit value, or when the array's size in bytes would not fit in a signed 32-bit
+// value. Every size that reaches an allocation goes through here.
+template <typename Pixel>
+int64_t PixelCount(int64_t w, int64_t h) {
+  if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX) return -1;
+  int64_t count = w * h; // both below 2^31: no overflow in 64 bits
+  if (count > INT32_MAX / static_cast<int64_t>(sizeof(Pixel))) return -1;
+  return count;
+}
+
+// The pixel count of a record whose invariant holds (sizes came through PixelCount).
+template <typename R>
+size_t CountOf(const R *r) {
+  return static_cast<size_t>(r->width) * static_cast<size_t>(r->height);
+}
+
+template <typename R, void (*Error)(void)>
+struct Twin {
+  using Pixel = PixelOf<R>;
+
+  // A zeroed zero-by-zero raster must still have an array (two empty rasters compare equal),
+  // so the allocation never asks for zero elements.
+  static Pixel *Allocate(int64_t count) {
+    return static_cast<Pixel *>(std::calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(Pixel)));
+  }
+
+  static R *New() {
+    auto *r = static_cast<R *>(std::calloc(1, sizeof(R)));
+    if (r == nullptr) {
+      Error();
+      return nullptr;
+    }
+    r->pixels = Allocate(16 * 16);
+    if (r->pixels == nullptr) {
+      std::free(r);
+      Error();
+      return nullptr;
+    }
+    r->width = 16;
+    r->height = 16;
+    return r;
+  }
+
+  static void Free(R **r) {
+    if (r == nullptr || *r == nullptr) {
+      Error();
+      return;
+    }
+    std::free((*r)->pixels);
+    std::free(*r);
+    *r = nullptr;
+  }
+
+  // True when the raster now holds a zeroed W x H array. Sizes that are negative or too large
+  // are refused and leave the raster as it was; a failed allocation leaves it without pixels.
+  static bool Resize(R *r, int32_t w, int32_t h) {
+    int64_t count = PixelCount<Pixel>(w, h);
+    if (r == nullptr || count < 0) {
+      Error();
+      return false;
+    }
+    std::free(r->pixels);
+    r->pixels = Allocate(count);
+    r->width = w;
+    r->height = h;
+    if (r->pixels == nullptr) {
+      Error();
+      return false;
+    }
+    return true;
+  }
+
+  // A new raster of W x H zeroed pixels, or null: what the readers and parsers start from.
+  static R *Make(int64_t w, int64_t h) {
+    if (PixelCount<Pixel>(w, h) < 0) {
+      Error();
+      return nullptr;
+    }
+    R *r = New();
+    if (r == nullptr) return nullptr;
+    if (!Resize(r, static_cast<int32_t>(w), static_cast<int32_t>(h))) Free(&r);
+    return r;
+  }
+
+  static void Clear(R *r) {
+    if (r == nullptr || r->pixels == nullptr) {
+      Error();
+      return;
+    }
+    std::memset(r->pixels, 0, CountOf(r) * sizeof(Pixel));
+  }
+
+  static bool Inside(const R *r, int32_t px, int32_t py) {
+    return px >= 0 && py >= 0 && px < r->width && py < r->height;
+  }
+
+  static void SetPixel(R *r, int32_t px, int32_t py, uint32_t value) {
+    if (r == nullptr || r->pixels == nullptr) {
+      Error();
+      return;
+    }
+    if (!Inside(r, px, py)) return;
+    r->pixels[px + py * r->width] = static_cast<Pixel>(value);
+  }
+
+  static Pixel GetPixel(const R *r, int32_t px, int32_t py) {
+    if (r == nullptr || r->pixels == nullptr) {
+      Error();
+      return 0;
+    }
+    if (!Inside(r, px, py)) return 0;
+    return r->pixels[px + py * r->width];
+  }
+
+  static uint8_t Equal(const R *a, const R *b) {
+    if (a == nullptr || b == nullptr || a->pixels == nullptr || b->pixels == nullptr) {
+      Error();
+      return 0;
+    }
+    if (a->width != b->width || a->height != b->height) return 0;
+    return std::memcmp(a->pixels, b->pixels, CountOf(a) * sizeof(Pixel)) == 0 ? 1 : 0;
+  }
+
+  static R *Copy(const R *source) {
+    if (source == nullptr || source->pixels == nullptr) {
+      Error();
+      return nullptr;
+    }
+    R *copy = New();
+    if (copy == nullptr) return nullptr;
+    if (!Resize(copy, source->width, source->height)) {
+      Free(&copy);
+      return nullptr;
+    }
+    std::memcpy(copy->pixels, source->pixels, CountOf(source) * sizeof(Pixel));
+    return copy;
+  }
+
+  static void CopyInto(const R *source, R *destination) {
+    if (source == nullptr || destination == nullptr || source->pixels == nullptr ||
+        destination->pixels == nullptr || source->width != destination->width ||
+        source->height != destination->height) {
+      Error();
+      return;
+    }
+    std::memmove(destination->pixels, source->pixels, CountOf(source) * sizeof(Pixel));
+  }
+};
+
+} // namespace vorn::raster
