@@ -572,6 +572,14 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
     sample->values[i] = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
     sample->length = i + 1;
   }
+  // Like a sample sized to its count up front: the capacity is the count.
+  if (n > 0 && sample->capacity != n) {
+    SAMPLESetCapacity(sample, n);
+    if (sample->capacity != n) {
+      SAMPLEFree(&sample);
+      return nullptr;
+    }
+  }
   return sample;
 }
 

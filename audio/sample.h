@@ -40,8 +40,10 @@ void SAMPLEFree(SAMPLE **sample);
 char *SAMPLEToASCII(const SAMPLE *sample);
 // Parses the text form: the first "SAMPLE", then "{", then a count and that many signed
 // decimal numbers; any run of other characters separates them and text after the last number is
-// ignored. "SAMPLE{}" (a "}" before any digit) gives an empty sample. Null when the text ends
-// before the count or any of the numbers, or the count exceeds 2147483647.
+// ignored; a sign before the count is skipped, and a "-" without digits reads as 0. "SAMPLE{}"
+// (a "}" before any digit) and a count of 0 give an empty sample; otherwise the capacity is the
+// count. The storage grows only as numbers are found. Null when the text ends before the count
+// or any of the numbers, or the count exceeds 2147483647. Numbers wrap modulo 2^32.
 SAMPLE *SAMPLEFromASCII(const char *text);
 // 1 when both have the same length and the same values in use; 0 otherwise or for bad arguments.
 uint8_t SAMPLEEqual(const SAMPLE *a, const SAMPLE *b);

@@ -1,0 +1,172 @@
+#include "audio/music.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/random.h"
+
+namespace {
+
+using Values = std::vector<int32_t>;
+
+// A sample holding VALUES, for handing to a generator.
+SAMPLE *SampleOf(const Values &values) {
+  SAMPLE *sample = SAMPLENew();
+  SAMPLESetLength(sample, static_cast<int32_t>(values.size()));
+  for (size_t i = 0; i < values.size(); i++) sample->values[i] = values[i];
+  return sample;
+}
+
+// The index of the one value of OUTPUT that is not 0, or -1 when there is not exactly one.
+int32_t OnlyNonZero(const SAMPLE *output) {
+  int32_t found = -1;
+  for (int32_t i = 0; i < output->length; i++) {
+    if (output->values[i] == 0) continue;
+    if (found >= 0) return -1;
+    found = i;
+  }
+  return found;
+}
+
+struct MusicTest : ::testing::Test {
+  MUSIC *music = nullptr;
+  void SetUp() override {
+    music = MUSICNew();
+    ASSERT_NE(music, nullptr);
+  }
+  void TearDown() override {
+    if (music != nullptr) MUSICFree(&music);
+  }
+};
+
+TEST_F(MusicTest, NewHasASilentLoopAndNoSources) {
+  EXPECT_EQ(music->countdown, 0);
+  EXPECT_EQ(music->period, 300);
+  ASSERT_NE(music->output, nullptr);
+  EXPECT_EQ(music->output->length, 75852);
+  EXPECT_EQ(SAMPLEMin(music->output), 0);
+  EXPECT_EQ(SAMPLEMax(music->output), 0);
+  ASSERT_NE(music->samples, nullptr);
+  EXPECT_EQ(music->samples->count, 0);
+}
+
+TEST_F(MusicTest, AddTakesSamplesInOrderAndIgnoresNull) {
+  SAMPLE *a = SampleOf({1});
+  SAMPLE *b = SampleOf({2});
+  MUSICAddSAMPLE(music, a);
+  MUSICAddSAMPLE(music, nullptr);
+  MUSICAddSAMPLE(nullptr, b);
+  MUSICAddSAMPLE(music, b);
+  ASSERT_EQ(music->samples->count, 2);
+  EXPECT_EQ(ARRAYGet(music->samples, 0), a);
+  EXPECT_EQ(ARRAYGet(music->samples, 1), b);
+  MUSICFree(&music); // frees both samples; the sanitized build would report a leak otherwise
+  EXPECT_EQ(music, nullptr);
+  MUSICFree(&music);
+  MUSICFree(nullptr);
+}
+
+TEST_F(MusicTest, FirstRebuildOfTheSilentLoopIsAQuarterOfTheSource) {
+  vorn::srand(1);
+  MUSICAddSAMPLE(music, SampleOf({-3, 3, -4, 4, 7, -7, 100, -100, 32767, -32768}));
+  MUSICStep(music);
+  // From the state 1 the four offset draws are 1, 0, 0, 1: 37926 + 4740.
+  const int32_t shift = 42666;
+  const Values want = {-1, 0, -1, 1, 1, -2, 25, -25, 8191, -8192};
+  for (int32_t i = 0; i < music->output->length; i++) {
+    const int32_t at = i - shift;
+    const int32_t expected = at >= 0 && at < static_cast<int32_t>(want.size()) ? want[at] : 0;
+    ASSERT_EQ(music->output->values[i], expected) << "index " << i;
+  }
+}
+
+TEST_F(MusicTest, RebuildsOnTheFirstStepAndEveryThreeHundredAfter) {
+  MUSICAddSAMPLE(music, SampleOf({400}));
+  std::vector<int32_t> rebuilt;
+  const SAMPLE *output = music->output;
+  const int32_t *storage = output->values;
+  for (int32_t step = 1; step <= 902; step++) {
+    SAMPLEClear(music->output);
+    MUSICStep(music);
+    if (OnlyNonZero(music->output) >= 0) rebuilt.push_back(step);
+  }
+  EXPECT_EQ(rebuilt, (std::vector<int32_t>{1, 301, 601, 901}));
+  EXPECT_EQ(music->countdown, 299);
+  EXPECT_EQ(music->output, output); // rebuilt in place, the same storage
+  EXPECT_EQ(music->output->values, storage);
+}
+
+TEST_F(MusicTest, FixedSeedGivesTheSameOffsetsAndFiveDrawsPerRebuild) {
+  vorn::srand(0xBEBE8175);
+  MUSICAddSAMPLE(music, SampleOf({400}));
+  Values offsets;
+  for (int rebuild = 0; rebuild < 8; rebuild++) {
+    SAMPLEClear(music->output);
+    music->countdown = 1;
+    MUSICStep(music);
+    MUSICStep(music); // a step between rebuilds draws nothing
+    offsets.push_back(OnlyNonZero(music->output));
+    if (offsets.back() >= 0) {
+      EXPECT_EQ(music->output->values[offsets.back()], 100);
+    }
+  }
+  EXPECT_EQ(offsets, (Values{47407, 4740, 28444, 47407, 52147, 28444, 14221, 33184}));
+  EXPECT_EQ(vorn::rand(), 30037); // exactly 40 draws were made
+}
+
+TEST_F(MusicTest, IndexDrawPicksTheSource) {
+  vorn::srand(0xBEBE8175);
+  for (int32_t i = 0; i < 6; i++) MUSICAddSAMPLE(music, SampleOf({4 * (i + 1)}));
+  Values picked;
+  for (int rebuild = 0; rebuild < 8; rebuild++) {
+    SAMPLEClear(music->output);
+    music->countdown = 0;
+    MUSICStep(music);
+    const int32_t at = OnlyNonZero(music->output);
+    picked.push_back(at < 0 ? -1 : music->output->values[at] - 1);
+  }
+  EXPECT_EQ(picked, (Values{1, 2, 1, 3, 2, 5, 3, 0}));
+}
+
+TEST_F(MusicTest, LoopDecaysByAQuarterAndSourcesAreCutOrPadded) {
+  vorn::srand(1); // offset 42666, as above
+  const int32_t shift = 42666;
+  Values longer(80000);
+  for (size_t i = 0; i < longer.size(); i++) longer[i] = static_cast<int32_t>(i % 8) * 4 - 16;
+  MUSICAddSAMPLE(music, SampleOf(longer));
+  for (int32_t i = 0; i < music->output->length; i++) music->output->values[i] = i % 5 - 2;
+  MUSICStep(music);
+  for (int32_t i = 0; i < music->output->length; i++) {
+    const int32_t o = i % 5 - 2;
+    const int32_t r = longer[(i - shift + 75852) % 75852]; // only the first 75852 values, wrapped
+    ASSERT_EQ(music->output->values[i], (3 * o + r) >> 2) << "index " << i;
+  }
+}
+
+TEST_F(MusicTest, StepWithoutSourcesOnlyResetsTheCountdown) {
+  vorn::srand(5);
+  MUSICStep(music);
+  EXPECT_EQ(music->countdown, 300);
+  EXPECT_EQ(SAMPLEMax(music->output), 0);
+  vorn::srand(5);
+  const int32_t first = vorn::rand();
+  vorn::srand(5);
+  music->countdown = 0;
+  MUSICStep(music);
+  EXPECT_EQ(vorn::rand(), first); // no draws
+  MUSICStep(nullptr);
+}
+
+TEST(MusicPlaceholders, GiveNothing) {
+  MUSIC *music = MUSICNew();
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(MUSICToASCII(music), nullptr);
+  EXPECT_EQ(MUSICFromASCII("MUSIC{}"), nullptr);
+  EXPECT_EQ(MUSICEqual(music, music), 0);
+  EXPECT_EQ(MUSICCopy(music), nullptr);
+  MUSICFree(&music);
+}
+
+} // namespace
