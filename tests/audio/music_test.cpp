@@ -159,6 +159,28 @@ TEST_F(MusicTest, StepWithoutSourcesOnlyResetsTheCountdown) {
   MUSICStep(nullptr);
 }
 
+// How the program feeds the generator: half-amplitude copies of static sample records, which
+// stay untouched and are never freed; the generator frees only its copies.
+TEST(MusicExample, HalvedCopiesOfStaticRecords) {
+  static int32_t table_values[] = {-3, 3, -32768, 32767};
+  static SAMPLE table[] = {{4, 4, table_values}};
+  MUSIC *music = MUSICNew();
+  ASSERT_NE(music, nullptr);
+  for (SAMPLE &record : table) {
+    SAMPLE *copy = SAMPLECopy(&record);
+    SAMPLEShiftRight(copy, 1);
+    MUSICAddSAMPLE(music, copy);
+  }
+  const auto *copy = static_cast<const SAMPLE *>(ARRAYGet(music->samples, 0));
+  EXPECT_EQ(Values(copy->values, copy->values + copy->length), (Values{-2, 1, -16384, 16383}));
+  vorn::srand(0xBEBE8175);
+  MUSICStep(music); // first offset for this seed: 47407
+  EXPECT_EQ(Values(music->output->values + 47407, music->output->values + 47411),
+            (Values{-1, 0, -4096, 4095}));
+  MUSICFree(&music);
+  EXPECT_EQ(Values(table_values, table_values + 4), (Values{-3, 3, -32768, 32767}));
+}
+
 TEST(MusicPlaceholders, GiveNothing) {
   MUSIC *music = MUSICNew();
   ASSERT_NE(music, nullptr);
