@@ -44,3 +44,22 @@ BYTEMAP *BYTEMAPCopy(const BYTEMAP *source) {
 void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination) {
   Ops::CopyInto(source, destination);
 }
+
+BYTEMAP *BYTEMAPLoadPNM(const char *name) {
+  return Ops::LoadPNM(name);
+}
+BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size) {
+  return Ops::ParsePNM(data, size);
+}
+uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name) {
+  return Ops::Save(map, name, "P5\n%d %d\n255\n");
+}
+char *BYTEMAPToASCII(const BYTEMAP *map) {
+  return Ops::ToASCII(map, "BYTEMAP");
+}
+BYTEMAP *BYTEMAPFromASCII(const char *text) {
+  return Ops::FromASCII(text, "BYTEMAP");
+}
+int32_t BYTEMAPFindText(const char *text, const char *pattern) {
+  return Ops::FindText(text, pattern);
+}

@@ -50,5 +50,28 @@ uint8_t BYTEMAPEqual(const BYTEMAP *a, const BYTEMAP *b);
 BYTEMAP *BYTEMAPCopy(const BYTEMAP *source);
 // Copies SOURCE's values into DESTINATION's array; refused unless both have the same size.
 void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination);
+// Netpbm reading, P1 to P6, into a new map the caller frees with BYTEMAPFree. Grey samples keep
+// their low byte, P1 and P4 bits become 0 or 255, P3 and P6 (r + g + b) / 3; numbers are not
+// clipped and the maximum is ignored. Null (with BYTEMAPError) on a null argument, a file that
+// cannot be opened, a bad magic, a zero size, a size whose value count overflows a signed
+// 32-bit value, or data that end inside the header, a comment or a plain raster. A raw raster
+// that ends early reads its missing bytes with every bit set (255).
+BYTEMAP *BYTEMAPLoadPNM(const char *name);
+// The same from SIZE bytes at DATA; nothing beyond them is read. The byte that ends a header
+// number is examined again, and a P4 width is rounded up to a multiple of 8 (the pad bits are
+// pixels).
+BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size);
+// Writes a raw grey (P5) file: "P5\nW H\n255\n", then one byte per value. 1 written; 0 for a
+// null argument, a zero size or no file.
+uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name);
+// The text form "BYTEMAP{\nP3\nW H\n255\n" + each value as three "%3d " fields, six values to
+// a line, + "}\n" ("BYTEMAP{}" for an empty map); new text the caller frees with std::free, or
+// null.
+char *BYTEMAPToASCII(const BYTEMAP *map);
+// A new map from a text form, each pixel (r + g + b) / 3, or null when "BYTEMAP", "{" or
+// "P3\n" is missing or the text ends before the last pixel; anything after it is ignored.
+BYTEMAP *BYTEMAPFromASCII(const char *text);
+// The offset just past the first PATTERN in TEXT, or 0 when absent or PATTERN is empty.
+int32_t BYTEMAPFindText(const char *text, const char *pattern);
 // Prints "BYTEMAP error\n" on standard output when BYTEMAPdebug is set.
 void BYTEMAPError(void);

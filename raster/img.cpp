@@ -44,3 +44,22 @@ IMG *IMGCopy(const IMG *source) {
 void IMGCopyInto(const IMG *source, IMG *destination) {
   Ops::CopyInto(source, destination);
 }
+
+IMG *IMGLoadPNM(const char *name) {
+  return Ops::LoadPNM(name);
+}
+IMG *IMGParsePNM(const void *data, int32_t size) {
+  return Ops::ParsePNM(data, size);
+}
+uint8_t IMGSavePPM(const IMG *image, const char *name) {
+  return Ops::Save(image, name, "P6\n# VORN4019\n%d %d\n255\n");
+}
+char *IMGToASCII(const IMG *image) {
+  return Ops::ToASCII(image, "IMG");
+}
+IMG *IMGFromASCII(const char *text) {
+  return Ops::FromASCII(text, "IMG");
+}
+int32_t IMGFindText(const char *text, const char *pattern) {
+  return Ops::FindText(text, pattern);
+}

@@ -49,5 +49,28 @@ uint8_t IMGEqual(const IMG *a, const IMG *b);
 IMG *IMGCopy(const IMG *source);
 // Copies SOURCE's pixels into DESTINATION's array; refused unless both have the same size.
 void IMGCopyInto(const IMG *source, IMG *destination);
+// Netpbm reading, P1 to P6, into a new image the caller frees with IMGFree. Plain and raw
+// grey become the grey level in all three channels, P1 and P4 bits 0 or 0xFFFFFF, P3 and P6
+// (r << 16) | (g << 8) | b; numbers are not clipped and the maximum is ignored. Null (with
+// IMGError) on a null argument, a file that cannot be opened, a bad magic, a zero size, a size
+// whose pixel count or bytes overflow a signed 32-bit value, or data that end inside the header,
+// a comment or a plain raster. A raw raster that ends early reads its missing bytes with every
+// bit set (0xFFFFFFFF; 0xFFFFFF in P4).
+IMG *IMGLoadPNM(const char *name);
+// The same from SIZE bytes at DATA; nothing beyond them is read. The byte that ends a header
+// number is examined again, and a P4 width is rounded up to a multiple of 8 (the pad bits are
+// pixels). The built-in font image: IMGParsePNM(fontimage, sizeof fontimage).
+IMG *IMGParsePNM(const void *data, int32_t size);
+// Writes a raw colour (P6) file: "P6\n", one comment line, "W H\n255\n", then red, green and
+// blue bytes of each pixel. 1 written; 0 for a null argument, a zero size or no file.
+uint8_t IMGSavePPM(const IMG *image, const char *name);
+// The text form "IMG{\nP3\nW H\n255\n" + three "%3d " channels per pixel, six pixels to a line,
+// + "}\n" ("IMG{}" for an empty image); new text the caller frees with std::free, or null.
+char *IMGToASCII(const IMG *image);
+// A new image from a text form, or null when "IMG", "{" or "P3\n" is missing or the text ends
+// before the last pixel; anything after the last number is ignored.
+IMG *IMGFromASCII(const char *text);
+// The offset just past the first PATTERN in TEXT, or 0 when absent or PATTERN is empty.
+int32_t IMGFindText(const char *text, const char *pattern);
 // Prints "IMG error\n" on standard output when IMGdebug is set.
 void IMGError(void);

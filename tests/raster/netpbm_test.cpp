@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "raster/bytemap.h"
+#include "raster/img.h"
+#include "tests/raster/raster_api.h"
+#include "tests/support/raster_picture.h"
+#include "tests/support/testdata.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Bytes = std::string;
+
+Bytes ReadFile(const std::string &name) {
+  std::ifstream in(name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Gives each test its own directory for the files it writes.
+struct NetpbmTest : ::testing::Test {
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("vorn-netpbm-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Write(const Bytes &bytes, const char *name = "in.pnm") {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+// The memory readers get exactly SIZE bytes on the heap, so the sanitizer sees any read past them.
+template <typename R>
+R *ParseExact(R *(*parse)(const void *, int32_t), const Bytes &bytes) {
+  auto *heap = new uint8_t[bytes.size()];
+  std::memcpy(heap, bytes.data(), bytes.size());
+  R *r = parse(heap, int32_t(bytes.size()));
+  delete[] heap;
+  return r;
+}
+
+std::vector<uint32_t> Values(const BYTEMAP *map) {
+  if (map == nullptr) return {};
+  return std::vector<uint32_t>(map->pixels, map->pixels + map->width * map->height);
+}
+std::vector<uint32_t> Values(const IMG *image) {
+  if (image == nullptr) return {};
+  return std::vector<uint32_t>(image->pixels, image->pixels + image->width * image->height);
+}
+
+constexpr uint32_t W = 0xFFFFFF;
+
+enum Readers { kBoth, kMemoryOnly, kFileOnly };
+
+struct Case {
+  const char *name;
+  Bytes bytes;
+  Readers readers;
+  int32_t width, height; // 0 x 0: the reading fails
+  std::vector<uint32_t> map, image;
+};
+
+const Case kCases[] = {
+    {"P2 numbers keep their low byte and are not clipped",
+     "P2\n2 1\n255\n10 300\n",
+     kBoth,
+     2,
+     1,
+     {10, 44},
+     {0x0A0A0A, (300u << 16) | (300u << 8) | 300u}},
+    {"P1 three separate digits", "P1\n3 1\n1 0 1\n", kBoth, 3, 1, {255, 0, 255}, {W, 0, W}},
+    {"P1 one run of digits", "P1\n3 1\n101", kBoth, 3, 1, {255, 0, 255}, {W, 0, W}},
+    {"P1 any digit but 0 is set", "P1 2 2 x9y0z10", kBoth, 2, 2, {255, 0, 255, 0}, {W, 0, W, 0}},
+    {"P3 channels, a red of 256 reaches bit 24",
+     "P3 1 2 255 10 20 31 256 0 1",
+     kBoth,
+     1,
+     2,
+     {20, 85},
+     {0x0A141F, 0x01000001}},
+    {"P4 in memory, one byte",
+     "P4\n8 1\n\x81"s,
+     kBoth,
+     8,
+     1,
+     {255, 0, 0, 0, 0, 0, 0, 255},
+     {W, 0, 0, 0, 0, 0, 0, W}},
+    {"P5 bytes",
+     "P5 2 2 255\n\x00\x0a\xc8\xff"s,
+     kBoth,
+     2,
+     2,
+     {0, 10, 200, 255},
+     {0, 0x0A0A0A, 0xC8C8C8, 0xFFFFFF}},
+    {"P6 triples", "P6 1 2 255\n\x01\x02\x03\xc8\x64\x00"s, kBoth, 1, 2, {2, 100}, {0x010203, 0xC86400}},
+    {"bytes 0x80 to 0xFF and controls are blanks",
+     "\xffP5\x80 2\x01 1\xfe 255\x90"s + "AB",
+     kBoth,
+     2,
+     1,
+     {65, 66},
+     {0x414141, 0x424242}},
+    {"a comment after the magic", "P2\n# made by hand\n1 1\n255\n77\n", kBoth, 1, 1, {77}, {0x4D4D4D}},
+    {"the maximum plays no part", "P2 1 1 1 200", kBoth, 1, 1, {200}, {0xC8C8C8}},
+    {"numbers before the magic: memory steps over the byte after it",
+     "2 1 255 P5\nAB",
+     kMemoryOnly,
+     2,
+     1,
+     {65, 66},
+     {0x414141, 0x424242}},
+    {"numbers before the magic: the file raster starts right after it",
+     "2 1 255 P5\nAB",
+     kFileOnly,
+     2,
+     1,
+     {10, 65},
+     {0x0A0A0A, 0x414141}},
+    {"a stray byte after the numbers: memory",
+     "2 1 255 x P5\nAB",
+     kMemoryOnly,
+     2,
+     1,
+     {65, 66},
+     {0x414141, 0x424242}},
+    {"a stray byte after the numbers: file",
+     "2 1 255 x P5\nAB",
+     kFileOnly,
+     2,
+     1,
+     {10, 65},
+     {0x0A0A0A, 0x414141}},
+    {"a comment touching a number is a comment in memory",
+     "P5 2 2#x\n255\nABCD",
+     kMemoryOnly,
+     2,
+     2,
+     {65, 66, 67, 68},
+     {0x414141, 0x424242, 0x434343, 0x444444}},
+    {"a comment touching a number is swallowed with it by the file reader",
+     "P5 2 2#x\n255\nABCD",
+     kFileOnly,
+     2,
+     2,
+     {10, '2', '5', '5'},
+     {0x0A0A0A, 0x323232, 0x353535, 0x353535}},
+    {"P4 width 10: the file raster is 10 wide",
+     "P4 10 1\n\xb3\x7f"s,
+     kFileOnly,
+     10,
+     1,
+     {255, 0, 255, 255, 0, 0, 255, 255, 0, 255},
+     {W, 0, W, W, 0, 0, W, W, 0, W}},
+    {"P4 width 10: memory counts the pad bits as pixels",
+     "P4 10 1\n\xb3\x7f"s,
+     kMemoryOnly,
+     16,
+     1,
+     {255, 0, 255, 255, 0, 0, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255},
+     {W, 0, W, W, 0, 0, W, W, 0, W, W, W, W, W, W, W}},
+    {"magic P7", "P7 1 1 255 A", kBoth, 0, 0, {}, {}},
+    {"magic P0", "P0 1 1 255 A", kBoth, 0, 0, {}, {}},
+    {"width 0", "P5 0 1 255 A", kBoth, 0, 0, {}, {}},
+    {"height 0", "P2 1 0 255 7", kBoth, 0, 0, {}, {}},
+    {"a letter where the width belongs reads as 0", "P5 x 1 255 A", kBoth, 0, 0, {}, {}},
+    {"a header of blanks only", " \n\t\n", kBoth, 0, 0, {}, {}},
+    {"numbers and stray bytes but no magic", "1 2 3 x y z", kBoth, 0, 0, {}, {}},
+    {"empty data", "", kBoth, 0, 0, {}, {}},
+    {"a width beyond 32 bits that would wrap to 1", "P5 4294967297 1 255\nA", kBoth, 0, 0, {}, {}},
+    {"a pixel count beyond 32 bits", "P5 65536 65536 255\n", kBoth, 0, 0, {}, {}},
+    {"a width just over the signed 32-bit range", "P2 2147483648 1 255 1", kBoth, 0, 0, {}, {}},
+    {"a P4 width whose rounding overflows", "P4 2147483647 1\n", kMemoryOnly, 0, 0, {}, {}},
+    {"a comment that never ends", "P5 2 2 # no line feed", kBoth, 0, 0, {}, {}},
+    {"a plain raster that ends early", "P2 2 2 255 1 2 3", kBoth, 0, 0, {}, {}},
+    {"a plain colour raster that ends inside a pixel", "P3 1 1 255 1 2", kBoth, 0, 0, {}, {}},
+    {"a bitmap raster without enough digits", "P1 3 1 1 1", kBoth, 0, 0, {}, {}},
+};
+
+template <typename R>
+void ExpectRead(R *r, const Case &c, const std::vector<uint32_t> &values) {
+  if (c.width == 0) {
+    EXPECT_EQ(r, nullptr);
+    return;
+  }
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->width, c.width);
+  EXPECT_EQ(r->height, c.height);
+  EXPECT_EQ(r->x, 0);
+  EXPECT_EQ(Values(r), values);
+}
+
+TEST_F(NetpbmTest, ReadersOfBothModulesFromFileAndMemory) {
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Write(c.bytes);
+    for (bool memory : {true, false}) {
+      if ((memory && c.readers == kFileOnly) || (!memory && c.readers == kMemoryOnly)) continue;
+      SCOPED_TRACE(memory ? "memory reader" : "file reader");
+      BYTEMAP *map = nullptr;
+      IMG *image = nullptr;
+      std::string printed = Printed<BytemapApi>(
+          [&] { map = memory ? ParseExact(BYTEMAPParsePNM, c.bytes) : BYTEMAPLoadPNM(path.c_str()); });
+      printed += Printed<ImgApi>(
+          [&] { image = memory ? ParseExact(IMGParsePNM, c.bytes) : IMGLoadPNM(path.c_str()); });
+      ExpectRead(map, c, c.map);
+      ExpectRead(image, c, c.image);
+      EXPECT_EQ(printed, c.width == 0 ? "BYTEMAP error\nIMG error\n" : "");
+      if (map != nullptr) BYTEMAPFree(&map);
+      if (image != nullptr) IMGFree(&image);
+    }
+  }
+}
+
+TEST_F(NetpbmTest, AnImageOfBytePixelsTooLargeAsWords) {
+  // 2^30 pixels: a count that fits, bytes of 32-bit pixels that do not.
+  Bytes bytes = "P6 32768 32768 255\n";
+  EXPECT_EQ(Printed<ImgApi>([&] { EXPECT_EQ(ParseExact(IMGParsePNM, bytes), nullptr); }), "IMG error\n");
+  EXPECT_EQ(IMGLoadPNM(Write(bytes).c_str()), nullptr);
+}
+
+TEST_F(NetpbmTest, RefusedArguments) {
+  const uint8_t byte = 'P';
+  EXPECT_EQ(Printed<BytemapApi>([&] {
+              EXPECT_EQ(BYTEMAPLoadPNM(nullptr), nullptr);
+              EXPECT_EQ(BYTEMAPLoadPNM((dir / "missing.pgm").c_str()), nullptr);
+              EXPECT_EQ(BYTEMAPParsePNM(nullptr, 10), nullptr);
+              EXPECT_EQ(BYTEMAPParsePNM(&byte, -1), nullptr);
+            }),
+            "BYTEMAP error\nBYTEMAP error\nBYTEMAP error\nBYTEMAP error\n");
+  EXPECT_EQ(Printed<ImgApi>([&] {
+              EXPECT_EQ(IMGLoadPNM(nullptr), nullptr);
+              EXPECT_EQ(IMGLoadPNM((dir / "missing.ppm").c_str()), nullptr);
+              EXPECT_EQ(IMGParsePNM(nullptr, 10), nullptr);
+              EXPECT_EQ(IMGParsePNM(&byte, -1), nullptr);
+            }),
+            "IMG error\nIMG error\nIMG error\nIMG error\n");
+}
+
+TEST_F(NetpbmTest, BitmapFileAndMemoryWidthsDiffer) {
+  std::string path = TestDataPath("bitmap_10x2.pbm");
+  BYTEMAP *file = BYTEMAPLoadPNM(path.c_str());
+  Bytes bytes = ReadFile(path);
+  BYTEMAP *memory = ParseExact(BYTEMAPParsePNM, bytes);
+  EXPECT_EQ(Picture(file), "#.##..##.#\n"
+                           "....#####.\n");
+  EXPECT_EQ(Picture(memory), "#.##..##.#######\n"
+                             "....#####.......\n");
+  IMG *image = IMGLoadPNM(path.c_str());
+  EXPECT_EQ(Picture(image), Picture(file));
+  BYTEMAPFree(&file);
+  BYTEMAPFree(&memory);
+  IMGFree(&image);
+}
+
+TEST_F(NetpbmTest, CommentBetweenHeightAndMaximum) {
+  std::string path = TestDataPath("grey_comment_2x2.pgm");
+  Bytes bytes = ReadFile(path);
+  for (BYTEMAP *map : {BYTEMAPLoadPNM(path.c_str()), ParseExact(BYTEMAPParsePNM, bytes)}) {
+    EXPECT_EQ(Values(map), (std::vector<uint32_t>{0, 10, 200, 255}));
+    if (map != nullptr) BYTEMAPFree(&map);
+  }
+}
+
+// The demo's font image: P6, a comment line after the magic, 256 x 80, maximum 255.
+TEST_F(NetpbmTest, FontSizedColourImageFromMemory) {
+  const uint32_t seed = 4019;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  Bytes header = "P6\n# font sheet\n256 80\n255\n";
+  std::vector<uint8_t> data(header.begin(), header.end());
+  uint32_t state = seed;
+  for (int i = 0; i < 256 * 80 * 3; i++) {
+    state = state * 1103515245u + 12345u;
+    data.push_back(static_cast<uint8_t>(state >> 23));
+  }
+  IMG *image = IMGParsePNM(data.data(), int32_t(data.size()));
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width, 256);
+  ASSERT_EQ(image->height, 80);
+  const uint8_t *rgb = data.data() + header.size();
+  for (int i = 0; i < 256 * 80; i++, rgb += 3) {
+    ASSERT_EQ(image->pixels[i], (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]) << "pixel " << i;
+  }
+  IMGFree(&image);
+}
+
+// Every prefix of a small P6 and P2, read from exactly that many bytes and from a file of them:
+// the header must be complete, a raw raster reads its missing bytes with every bit set, a plain
+// raster must be complete, and both readers agree.
+TEST_F(NetpbmTest, TruncatedAtEveryOffset) {
+  const Bytes p6 = "P6\n# c\n2 2\n255\n\x01\x02\x03\xc8\x64\x00\x10\x20\x30\x40\x50\x60"s;
+  const Bytes p2 = "P2\n# c\n2 2\n255\n1 22 133 4\n";
+  const size_t p6header = p6.find("255"), p6raster = p6.find("255\n") + 4;
+  const size_t p2header = p2.find("255"), p2last = p2.find('4', p2.find("133"));
+  for (size_t cut = 0; cut <= p6.size(); cut++) {
+    SCOPED_TRACE(testing::Message() << "P6 cut to " << cut << " bytes");
+    Bytes bytes = p6.substr(0, cut);
+    BYTEMAP *map = ParseExact(BYTEMAPParsePNM, bytes);
+    IMG *image = ParseExact(IMGParsePNM, bytes);
+    BYTEMAP *mapfile = BYTEMAPLoadPNM(Write(bytes).c_str());
+    IMG *imagefile = IMGLoadPNM(Write(bytes).c_str());
+    if (cut <= p6header) {
+      EXPECT_EQ(map, nullptr);
+      EXPECT_EQ(image, nullptr);
+    } else {
+      ASSERT_NE(map, nullptr);
+      ASSERT_NE(image, nullptr);
+      std::vector<uint32_t> maps, images;
+      for (size_t p = 0; p < 4; p++) {
+        int64_t c[3];
+        for (size_t k = 0; k < 3; k++) {
+          size_t at = p6raster + 3 * p + k;
+          c[k] = at < cut ? uint8_t(p6[at]) : -1; // what a reader sees past the end
+        }
+        maps.push_back(uint8_t((c[0] + c[1] + c[2]) / 3));
+        images.push_back((uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | uint32_t(c[2]));
+      }
+      EXPECT_EQ(Values(map), maps);
+      EXPECT_EQ(Values(image), images);
+      if (cut < p6raster + 9) { // the last pixel wholly beyond the end
+        EXPECT_EQ(image->pixels[3], 0xFFFFFFFFu);
+        EXPECT_EQ(map->pixels[3], 255);
+      }
+    }
+    EXPECT_EQ(Values(mapfile), Values(map));
+    EXPECT_EQ(Values(imagefile), Values(image));
+    for (BYTEMAP *m : {map, mapfile}) {
+      if (m != nullptr) BYTEMAPFree(&m);
+    }
+    for (IMG *i : {image, imagefile}) {
+      if (i != nullptr) IMGFree(&i);
+    }
+  }
+  for (size_t cut = 0; cut <= p2.size(); cut++) {
+    SCOPED_TRACE(testing::Message() << "P2 cut to " << cut << " bytes");
+    Bytes bytes = p2.substr(0, cut);
+    BYTEMAP *map = ParseExact(BYTEMAPParsePNM, bytes);
+    IMG *image = ParseExact(IMGParsePNM, bytes);
+    BYTEMAP *mapfile = BYTEMAPLoadPNM(Write(bytes).c_str());
+    IMG *imagefile = IMGLoadPNM(Write(bytes).c_str());
+    std::vector<uint32_t> expected;
+    if (cut > p2last) expected = {1, 22, 133, 4};
+    EXPECT_EQ(Values(map), expected) << "header ends after byte " << p2header;
+    EXPECT_EQ(Values(mapfile), expected);
+    EXPECT_EQ(image != nullptr, cut > p2last);
+    EXPECT_EQ(imagefile != nullptr, cut > p2last);
+    for (BYTEMAP *m : {map, mapfile}) {
+      if (m != nullptr) BYTEMAPFree(&m);
+    }
+    for (IMG *i : {image, imagefile}) {
+      if (i != nullptr) IMGFree(&i);
+    }
+  }
+}
+
+TEST_F(NetpbmTest, RawRasterBeyondTheEndIsAllOnes) {
+  // A P5 that stops after one of four bytes, and a P4 without its raster.
+  Bytes p5 = "P5 2 2 255\n\x07";
+  BYTEMAP *map = ParseExact(BYTEMAPParsePNM, p5);
+  IMG *image = ParseExact(IMGParsePNM, p5);
+  EXPECT_EQ(Values(map), (std::vector<uint32_t>{7, 255, 255, 255}));
+  EXPECT_EQ(Values(image), (std::vector<uint32_t>{0x070707, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}));
+  BYTEMAPFree(&map);
+  IMGFree(&image);
+  image = IMGLoadPNM(Write("P4 3 1\n").c_str());
+  EXPECT_EQ(Values(image), (std::vector<uint32_t>{W, W, W}));
+  IMGFree(&image);
+}
+
+TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
+  BYTEMAP *map = BytemapFromPicture("...\n...\n");
+  const uint8_t grey[] = {0, 10, 65, 255, 13, 128};
+  std::memcpy(map->pixels, grey, 6);
+  std::string pgm = (dir / "out.pgm").string();
+  EXPECT_EQ(BYTEMAPSavePGM(map, pgm.c_str()), 1);
+  EXPECT_EQ(ReadFile(pgm), ReadFile(TestDataPath("written_3x2.pgm")));
+
+  IMG *image = ImgFromPicture("..\n..\n");
+  const uint32_t colour[] = {0xFF0000, 0xAB000A00, 0x123456, 0xFFFFFF}; // the top byte is not written
+  std::memcpy(image->pixels, colour, sizeof colour);
+  std::string ppm = (dir / "out.ppm").string();
+  EXPECT_EQ(IMGSavePPM(image, ppm.c_str()), 1);
+  EXPECT_EQ(ReadFile(ppm), ReadFile(TestDataPath("written_2x2.ppm")));
+
+  // Read back, both give what was written (the image without its top byte).
+  BYTEMAP *map2 = BYTEMAPLoadPNM(pgm.c_str());
+  EXPECT_EQ(BYTEMAPEqual(map, map2), 1);
+  IMG *image2 = IMGLoadPNM(ppm.c_str());
+  EXPECT_EQ(Values(image2), (std::vector<uint32_t>{0xFF0000, 0x000A00, 0x123456, 0xFFFFFF}));
+  BYTEMAPFree(&map);
+  BYTEMAPFree(&map2);
+  IMGFree(&image);
+  IMGFree(&image2);
+}
+
+TEST_F(NetpbmTest, WritersRefuseAndCreateNothing) {
+  BYTEMAP *map = BYTEMAPNew();
+  IMG *image = IMGNew();
+  BYTEMAP *flat = BYTEMAPNew();
+  BYTEMAPResize(flat, 0, 4);
+  IMG *thin = IMGNew();
+  IMGResize(thin, 3, 0);
+  std::string name = (dir / "never").string();
+  std::string unreachable = (dir / "no such dir" / "file").string();
+  EXPECT_EQ(Printed<BytemapApi>([&] {
+              EXPECT_EQ(BYTEMAPSavePGM(map, nullptr), 0);
+              EXPECT_EQ(BYTEMAPSavePGM(nullptr, name.c_str()), 0);
+              EXPECT_EQ(BYTEMAPSavePGM(flat, name.c_str()), 0);
+              EXPECT_EQ(BYTEMAPSavePGM(map, unreachable.c_str()), 0);
+            }),
+            "BYTEMAP error\nBYTEMAP error\nBYTEMAP error\nBYTEMAP error\n");
+  EXPECT_EQ(Printed<ImgApi>([&] {
+              EXPECT_EQ(IMGSavePPM(image, nullptr), 0);
+              EXPECT_EQ(IMGSavePPM(nullptr, name.c_str()), 0);
+              EXPECT_EQ(IMGSavePPM(thin, name.c_str()), 0);
+              EXPECT_EQ(IMGSavePPM(image, unreachable.c_str()), 0);
+            }),
+            "IMG error\nIMG error\nIMG error\nIMG error\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  BYTEMAPFree(&map);
+  BYTEMAPFree(&flat);
+  IMGFree(&image);
+  IMGFree(&thin);
+}
+
+} // namespace
