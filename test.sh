@@ -20,3 +20,8 @@ echo "== sanitized build (address, undefined)" >&2
 vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== threaded sound test (thread sanitizer)" >&2
+vorn_configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON -DVORN_SANITIZE=thread
+cmake --build build-tsan -j"$jobs" --target platform_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -R '^SdlsndThreads\.'

@@ -1,0 +1,50 @@
+// FPS: frame pacing. Holds the frame loop at the target rate `fpsrate` and measures the rate
+// reached. Call FPSCount, then FPSDelay, once per frame. There are no objects: three globals
+// the program reads and writes, the module's running state and three operations.
+//
+// Time is a 32-bit microsecond clock that wraps after 2^32 us; intervals are taken modulo
+// 2^32 and read as signed, so they stay right across the wrap. Sleeping never busy-waits.
+//
+// Seam: the clock and the sleep are replaceable (FPSSetClock). The demo uses SDL's tick
+// counter and SDL_Delay; tests and an offline renderer install a virtual clock instead and
+// may read or reset FPSstate between runs.
+//
+// Threading: main thread only; plain globals without locks.
+#pragma once
+
+#include <cstdint>
+
+// Frames counted since start; incremented by FPSCount. The program reads it.
+extern int32_t framecount;
+// Target frames per second, set by the program; 0 or below is corrected to 1 by FPSCount.
+extern int32_t fpsrate;
+// Frames counted in the last completed measuring window of about one second.
+extern int32_t fps;
+
+// The module's running state; all zero at process start.
+struct FPSSTATE {
+  int32_t frameperiod; // target frame period in us, 1000000 / fpsrate, set by every FPSCount
+  uint32_t before;     // clock reading of the previous FPSCount, 0 before the first
+  int32_t interval;    // us between the last two FPSCount calls (signed difference mod 2^32)
+  int32_t elapsed;     // us accumulated in the current measuring window
+  int32_t frames;      // frames counted in the current measuring window
+  int32_t delay;       // running sleep length in us, never negative
+};
+extern FPSSTATE FPSstate;
+
+// A clock reading in microseconds, modulo 2^32.
+using FPSCLOCK = uint32_t (*)(void);
+// Sleeps for the given number of milliseconds.
+using FPSSLEEP = void (*)(uint32_t milliseconds);
+
+// SDL's clock: SDL_GetTicks() x 1000 microseconds, modulo 2^32.
+uint32_t FPSTicks(void);
+// Counts a frame, measures the interval since the previous call and closes the measuring
+// window once it holds a second; returns fps.
+int32_t FPSCount(void);
+// Corrects the running delay by the last interval's error against the frame period and
+// sleeps delay / 1000 ms when delay is positive.
+void FPSDelay(void);
+// Replaces the clock and the sleep used by FPSCount and FPSDelay; a null argument restores
+// SDL's (FPSTicks, SDL_Delay).
+void FPSSetClock(FPSCLOCK clock, FPSSLEEP sleep);

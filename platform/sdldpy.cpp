@@ -1,0 +1,212 @@
+#include "platform/sdldpy.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/module.h"
+#include "raster/img.h"
+
+// The error print's build-time switch, off. Build with -DVORN_SDLDPY_DEBUG=1 to see refusals.
+#ifndef VORN_SDLDPY_DEBUG
+#define VORN_SDLDPY_DEBUG 0
+#endif
+
+namespace {
+
+// The identification record: name, date, author and a toolchain tag naming SDL; no kind.
+[[maybe_unused]] const char moduleid[] = "SDLDPY  "
+                                         "20261222" MODULE_AUTHOR "SDL 1.2 ";
+
+constexpr uint8_t kDebug = VORN_SDLDPY_DEBUG != 0 ? 1 : 0;
+
+// The 32-bit layout of IMG pixels: 0x00RRGGBB.
+constexpr uint32_t kRedMask = 0x00FF0000u;
+constexpr uint32_t kGreenMask = 0x0000FF00u;
+constexpr uint32_t kBlueMask = 0x000000FFu;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+// SDL 1.2 keeps a surface's row length in 16 bits.
+constexpr int32_t kMaxPitch = 65535;
+
+SDLDPY *singleton = nullptr;
+SDL_Surface *screen = nullptr;
+uint32_t videoflags = 0;
+uint8_t doublebuf = 0;
+
+void Present(void) {
+  if (doublebuf) {
+    SDL_Flip(screen);
+  } else {
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+  }
+}
+
+// The refusal rules of the show operations: the singleton, an image with pixels and, where
+// SAME_SIZE is asked, exactly the display's size. A missing window surface shows nothing.
+bool CanShow(const SDLDPY *display, const IMG *image, bool same_size) {
+  if (display == nullptr || display != singleton || image == nullptr || image->pixels == nullptr)
+    return false;
+  if (same_size && (image->width != display->width || image->height != display->height)) return false;
+  return screen != nullptr;
+}
+
+// A surface over the first W x H pixels of IMAGE's own buffer, rows read with the image's row
+// length; null when SDL cannot lend it or the row is longer than SDL 1.2 can describe.
+SDL_Surface *LendPixels(const IMG *image, int32_t w, int32_t h, uint32_t alpha_mask) {
+  if (w <= 0 || h <= 0 || image->width > kMaxPitch / 4) return nullptr;
+  // SDL only reads the lent buffer: it is the source of a conversion or a blit.
+  return SDL_CreateRGBSurfaceFrom(const_cast<uint32_t *>(image->pixels), w, h, 32, image->width * 4, kRedMask,
+                                  kGreenMask, kBlueMask, alpha_mask);
+}
+
+} // namespace
+
+void SDLDPYError(void) {
+  MODULEReport(kDebug, "SDLDPY error\n");
+}
+
+SDLDPY *SDLDPYSingleton(void) {
+  return singleton;
+}
+
+SDLDPY *SDLDPYNew(void) {
+  if (singleton != nullptr) {
+    SDLDPYError();
+    return singleton;
+  }
+  auto *display = static_cast<SDLDPY *>(std::calloc(1, sizeof(SDLDPY)));
+  if (display == nullptr) {
+    SDLDPYError();
+    return nullptr;
+  }
+  singleton = display;
+  SDLDPYSetMode(display, 256, 256);
+  return display;
+}
+
+void SDLDPYFree(SDLDPY **display) {
+  if (display == nullptr || *display == nullptr || *display != singleton) {
+    SDLDPYError();
+    return;
+  }
+  // SDL ignores this for the current window surface, which lives until SDL is shut down.
+  if (screen != nullptr) SDL_FreeSurface(screen);
+  screen = nullptr;
+  std::free(*display);
+  singleton = nullptr;
+  *display = nullptr;
+}
+
+const char *SDLDPYToASCII(const SDLDPY *display) {
+  if (display == nullptr || display != singleton) {
+    SDLDPYError();
+    return nullptr;
+  }
+  return "";
+}
+
+SDLDPY *SDLDPYFromASCII(const char *text) {
+  if (text == nullptr || singleton != nullptr) SDLDPYError();
+  return nullptr;
+}
+
+uint8_t SDLDPYEqual(const SDLDPY *a, const SDLDPY *b) {
+  if (a == nullptr || a != b || a != singleton) {
+    SDLDPYError();
+    return 0;
+  }
+  return 1;
+}
+
+SDLDPY *SDLDPYCopy(const SDLDPY *display) {
+  if (display == nullptr || display != singleton) {
+    SDLDPYError();
+    return nullptr;
+  }
+  return singleton;
+}
+
+void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
+  if (display == nullptr || display != singleton || width < 0 || height < 0) {
+    SDLDPYError();
+    return;
+  }
+  if (screen != nullptr) SDL_FreeSurface(screen);
+  videoflags = SDLDPY_VIDEOFLAGS;
+  screen = SDL_SetVideoMode(width, height, 0, videoflags);
+  if (screen == nullptr) {
+    SDLDPYError();
+    return;
+  }
+  SDL_WM_SetCaption("VORN4019", "VORN4019");
+  display->depth = screen->format->BitsPerPixel;
+  display->width = width;
+  display->height = height;
+  // SDL sets the flag only when asked for it, and videoflags does not ask.
+  doublebuf = (screen->flags & SDL_DOUBLEBUF) != 0 ? 1 : 0;
+}
+
+void SDLDPYShowIMG(SDLDPY *display, const IMG *image) {
+  if (!CanShow(display, image, false)) {
+    SDLDPYError();
+    return;
+  }
+  int32_t w = image->width < display->width ? image->width : display->width;
+  int32_t h = image->height < display->height ? image->height : display->height;
+  SDL_Surface *lent = LendPixels(image, w, h, kAlphaMask);
+  if (lent == nullptr) {
+    SDLDPYError();
+    return;
+  }
+  // The display format has no alpha channel, so the picture lands opaque.
+  SDL_Surface *converted = SDL_DisplayFormat(lent);
+  SDL_FreeSurface(lent);
+  if (converted == nullptr) {
+    SDLDPYError();
+    return;
+  }
+  SDL_UpperBlit(converted, nullptr, screen, nullptr);
+  SDL_FreeSurface(converted);
+  Present();
+}
+
+void SDLDPYShowIMGDirect(SDLDPY *display, const IMG *image) {
+  if (!CanShow(display, image, true)) {
+    SDLDPYError();
+    return;
+  }
+  // Without an alpha mask the blit copies the lent rows as they are when the window is
+  // 0x00RRGGBB, and converts them on the way when it is not, so the picture is always right.
+  SDL_Surface *lent = LendPixels(image, image->width, image->height, 0);
+  if (lent == nullptr) {
+    SDLDPYError();
+    return;
+  }
+  SDL_UpperBlit(lent, nullptr, screen, nullptr);
+  SDL_FreeSurface(lent);
+  Present();
+}
+
+void SDLDPYShowIMGCopy(SDLDPY *display, const IMG *image) {
+  if (!CanShow(display, image, true)) {
+    SDLDPYError();
+    return;
+  }
+  const SDL_PixelFormat *format = screen->format;
+  if (format->BitsPerPixel != 32 || format->Rmask != kRedMask || format->Gmask != kGreenMask ||
+      format->Bmask != kBlueMask || screen->w != image->width || screen->h != image->height ||
+      static_cast<int32_t>(screen->pitch) != image->width * 4) {
+    SDLDPYError();
+    return;
+  }
+  if (SDL_LockSurface(screen) != 0) {
+    SDLDPYError();
+    return;
+  }
+  auto *target = static_cast<uint32_t *>(screen->pixels);
+  int64_t count = static_cast<int64_t>(image->width) * image->height;
+  for (int64_t i = count - 1; i >= 0; i--) target[i] = image->pixels[i];
+  SDL_UnlockSurface(screen);
+  Present();
+}

@@ -1,0 +1,69 @@
+// SDLDPY: the display window. Opens an SDL 1.2 video mode, titles the window "VORN4019" and
+// shows RGB images (IMG) in it.
+//
+// Ownership: at most one display per process, a singleton made by SDLDPYNew; every operation
+// accepts only the singleton and refuses any other record. The module keeps SDL's window
+// surface; images are borrowed for the length of one show and never kept or copied into a
+// surface of the module's own. The keyboard (SDLKBD) takes the singleton's existence as the
+// sign that SDL video is up.
+//
+// Refusals call SDLDPYError and leave everything as it was; it prints only under a build-time
+// switch that is off. The show operations show nothing while no window surface exists or when
+// SDL cannot make or convert a temporary surface.
+//
+// Threading: main thread only; the singleton and the window surface are plain module globals.
+#pragma once
+
+#include <cstdint>
+
+struct IMG;
+
+struct SDLDPY {
+  int32_t width;  // window width in pixels, as last set
+  int32_t height; // window height in pixels, as last set
+  int32_t depth;  // bits per pixel of the window surface SDL chose; informational
+};
+
+// The video mode flags: a hardware surface of any format (SDL_HWSURFACE | SDL_ANYFORMAT).
+constexpr uint32_t SDLDPY_VIDEOFLAGS = 0x10000001u;
+
+// The singleton, opened at 256 x 256 whether or not the mode could be set. A second call
+// (error print) returns the same record; after SDLDPYFree a fresh display is made. Null only
+// when the record cannot be allocated.
+SDLDPY *SDLDPYNew(void);
+// Frees the singleton and forgets the window surface (the window itself stays until SDL is shut
+// down); *display becomes null. A null address or a record that is not the singleton is refused.
+void SDLDPYFree(SDLDPY **display);
+// A constant empty text (not to be freed) for the singleton; null otherwise.
+const char *SDLDPYToASCII(const SDLDPY *display);
+// Placeholder of the module family: there is no text form; always null.
+SDLDPY *SDLDPYFromASCII(const char *text);
+// 1 only when A and B are both the singleton, else 0.
+uint8_t SDLDPYEqual(const SDLDPY *a, const SDLDPY *b);
+// The singleton itself (no new record); null for anything else.
+SDLDPY *SDLDPYCopy(const SDLDPY *display);
+// The singleton, or null while no display exists.
+SDLDPY *SDLDPYSingleton(void);
+
+// Opens or re-opens the window at WIDTH x HEIGHT (0 is passed on to SDL) with bit depth 0, the
+// desktop's. Negative sizes are refused. When SDL fails, the window surface is gone and the
+// record keeps its old width, height and depth.
+void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
+// Shows the image in the top-left corner, cut to the window, converted to the window's format;
+// the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they
+// are (no copy of ours), so an image wider than the window keeps its rows straight; an image
+// whose row exceeds SDL 1.2's 65535-byte row length is refused. The top byte of the pixels
+// plays no part.
+void SDLDPYShowIMG(SDLDPY *display, const IMG *image);
+// Shows an image of exactly the window's size by lending its pixel buffer to a surface in the
+// window's own layout and putting that on the window without conversion. SDL presents the
+// window from its own memory and ignores a pixel pointer swapped into the window surface, so
+// this is the lending SDL honours.
+void SDLDPYShowIMGDirect(SDLDPY *display, const IMG *image);
+// Shows an image of exactly the window's size by copying its pixels, last to first, into the
+// locked window surface. Refused unless the window surface is 32-bit 0x00RRGGBB, of the
+// display's size, with rows of exactly width x 4 bytes: any other layout would show a wrong
+// picture.
+void SDLDPYShowIMGCopy(SDLDPY *display, const IMG *image);
+// The module's error print: "SDLDPY error\n" on standard output under the build-time switch.
+void SDLDPYError(void);

@@ -1,0 +1,39 @@
+// SDLKBD: the keyboard. Turns SDL's event queue into one key code per poll: after
+// SDLKBDGetKey, byte 0 of `buffer` holds the code of the last key event drained (0 after a
+// key release), or is unchanged when there was none. The caller reads it, acts on it and sets
+// it back to 0 itself.
+//
+// Key code: the low byte of SDL's key symbol (printable keys are their lower-case character,
+// ESC 27, space 32; F2, symbol 283, gives 27).
+//
+// Ownership: there is at most one keyboard per process, a singleton made by SDLKBDNew that
+// owns its buffer. It needs SDL video to be up and takes the display singleton (SDLDPY) as
+// the sign of it. Failures are reported by trace lines behind a build-time switch that is
+// off, so the module prints nothing.
+//
+// Threading: main thread only; SDL 1.2 polls events on the thread that set the video mode.
+#pragma once
+
+#include <cstdint>
+
+struct SDLKBD {
+  uint8_t *buffer; // 8 zeroed bytes: byte 0 is the current key code, 0 for none; 1 to 7 unused
+};
+
+// The keyboard singleton, made on the first call; null while no display exists.
+SDLKBD *SDLKBDNew(void);
+// Frees the buffer and the record and sets *keyboard to null; a null address or pointer is
+// refused. A later SDLKBDNew makes a fresh keyboard.
+void SDLKBDFree(SDLKBD **keyboard);
+// A constant empty text (not to be freed) for a keyboard; null for null.
+const char *SDLKBDToASCII(const SDLKBD *keyboard);
+// Placeholder of the module family: there is no text form; always null.
+SDLKBD *SDLKBDFromASCII(const char *text);
+// 1 when both are non-null and the same keyboard, else 0.
+int32_t SDLKBDEqual(const SDLKBD *a, const SDLKBD *b);
+// Placeholder of the module family: a keyboard is not copied; always null.
+SDLKBD *SDLKBDCopy(const SDLKBD *keyboard);
+// Drains SDL's event queue: a key press stores its code in byte 0, a key release stores 0,
+// every other event (the window's quit request included) is dropped. A null keyboard is
+// refused.
+void SDLKBDGetKey(SDLKBD *keyboard);

@@ -1,0 +1,187 @@
+#include "platform/sdlsnd.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/sample.h"
+#include "core/array.h"
+
+// Trace lines of every operation; a build-time switch, off. Build with
+// -DVORN_SDLSND_TRACE=1 to see them on standard output.
+#ifndef VORN_SDLSND_TRACE
+#define VORN_SDLSND_TRACE 0
+#endif
+
+namespace {
+
+constexpr bool kTrace = VORN_SDLSND_TRACE != 0;
+
+// Prints "NAME_" on entry and "_NAME" when the operation returns, by any path.
+struct Trace {
+  const char *name;
+  explicit Trace(const char *operation) : name(operation) {
+    if (kTrace) std::printf("%s_\n", name);
+  }
+  ~Trace() {
+    if (kTrace) std::printf("_%s\n", name);
+  }
+  Trace(const Trace &) = delete;
+  Trace &operator=(const Trace &) = delete;
+};
+
+void TraceLine(const char *line) {
+  if (kTrace) std::printf("%s", line);
+}
+
+} // namespace
+
+SDLSND *SDLSNDNew(void) {
+  Trace trace("SDLSNDNew");
+  if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+    TraceLine("ERR Init SDL\n");
+    return nullptr;
+  }
+  auto *snd = static_cast<SDLSND *>(std::calloc(1, sizeof(SDLSND)));
+  if (snd == nullptr) {
+    TraceLine("ERR calloc SDLSND\n");
+    return nullptr;
+  }
+  SDL_AudioSpec request;
+  std::memset(&request, 0, sizeof request);
+  request.freq = SDLSND_FREQUENCY;
+  request.format = AUDIO_S16LSB;
+  request.channels = 1;
+  request.samples = SDLSND_BUFFER_FRAMES;
+  request.callback = SDLSNDCallback;
+  request.userdata = snd;
+  // No record for the obtained format: SDL converts to this one if the hardware differs.
+  if (SDL_OpenAudio(&request, nullptr) < 0) {
+    TraceLine("ERR open audio\n");
+    std::free(snd);
+    return nullptr;
+  }
+  // Filled in under the device lock, the one SDL holds while it runs the callback: that lock,
+  // not the unpause below, is what hands the finished object to the audio thread.
+  SDL_LockAudio();
+  snd->frequency = SDLSND_FREQUENCY;
+  snd->depth = 16;
+  snd->sign = 's';
+  snd->order = 'l';
+  snd->mute = 0;
+  snd->position = 0;
+  snd->queue = ARRAYNew();
+  SDL_UnlockAudio();
+  // The device calls back only from here on, so the callback never sees a half-built object.
+  SDL_PauseAudio(0);
+  return snd;
+}
+
+void SDLSNDFree(SDLSND **snd) {
+  Trace trace("SDLSNDFree");
+  if (snd == nullptr || *snd == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return;
+  }
+  // Paused, no new callback starts; taking and releasing the lock waits for one that is still
+  // running. Closing then joins the audio thread. The lock is not held across the close: SDL
+  // destroys it there, and its audio thread may be waiting for it while the close waits for
+  // that thread.
+  SDL_PauseAudio(1);
+  SDL_LockAudio();
+  SDL_UnlockAudio();
+  SDL_CloseAudio();
+  if ((*snd)->queue != nullptr) ARRAYFree(&(*snd)->queue);
+  std::free(*snd);
+  *snd = nullptr;
+}
+
+const char *SDLSNDToASCII(const SDLSND *snd) {
+  Trace trace("SDLSNDToASCII");
+  if (snd == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return nullptr;
+  }
+  return "";
+}
+
+SDLSND *SDLSNDFromASCII(const char *text) {
+  Trace trace("SDLSNDFromASCII");
+  if (text == nullptr) TraceLine("ERR void parameter.\n");
+  return nullptr;
+}
+
+uint8_t SDLSNDEqual(const SDLSND *a, const SDLSND *b) {
+  Trace trace("SDLSNDEqual");
+  if (a == nullptr || b == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return 0;
+  }
+  return 1;
+}
+
+SDLSND *SDLSNDCopy(const SDLSND *snd) {
+  Trace trace("SDLSNDCopy");
+  if (snd == nullptr) TraceLine("ERR void parameter\n");
+  return nullptr;
+}
+
+void SDLSNDPlay(SDLSND *snd) {
+  Trace trace("SDLSNDPlay");
+  if (snd == nullptr) TraceLine("ERR void parameter\n");
+}
+
+void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample) {
+  Trace trace("SDLSNDPlaySAMPLE");
+  if (snd == nullptr || sample == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return;
+  }
+  SDL_LockAudio();
+  if (snd->queue == nullptr) {
+    TraceLine("ERR void snd->queue\n");
+    snd->queue = ARRAYNew();
+  }
+  ARRAYPush(snd->queue, sample);
+  SDL_UnlockAudio();
+}
+
+void SDLSNDCallback(void *userdata, uint8_t *stream, int32_t len) {
+  Trace trace("SDLSNDCallback");
+  if (userdata == nullptr || stream == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return;
+  }
+  if (len <= 0) {
+    TraceLine("ERR wrong length\n");
+    return;
+  }
+  auto *snd = static_cast<SDLSND *>(userdata);
+  ARRAY *queue = snd->queue;
+  if (queue == nullptr || queue->count == 0) {
+    TraceLine("ERR underflow\n");
+    return;
+  }
+  auto *head = static_cast<const SAMPLE *>(ARRAYGet(queue, 0));
+  int32_t frames = len >> 1;
+  for (int32_t frame = 0; frame < frames; frame++) {
+    if (snd->mute == 1 || head == nullptr) {
+      std::memset(stream + 2 * frame, 0, static_cast<size_t>(len - 2 * frame));
+      return;
+    }
+    uint32_t v = static_cast<uint32_t>(SAMPLEGetValue(head, snd->position));
+    stream[2 * frame] = static_cast<uint8_t>(v & 0xFFu);
+    stream[2 * frame + 1] = static_cast<uint8_t>((v >> 8) & 0xFFu);
+    snd->position++;
+    if (snd->position >= head->length) {
+      // The played SAMPLE stays with its owner; the next one starts in this same buffer.
+      ARRAYRemove(queue, 0);
+      snd->position = 0;
+      if (queue->count == 0) return;
+      head = static_cast<const SAMPLE *>(ARRAYGet(queue, 0));
+    }
+  }
+}

@@ -1,0 +1,23 @@
+// Every test of this suite runs on SDL's dummy video and audio drivers, so no screen or sound
+// card is needed. The drivers are chosen here, before any test touches SDL, whatever the
+// environment says; SDL is shut down once all tests have run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class HeadlessSDL : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override { SDL_Quit(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const headless =
+    ::testing::AddGlobalTestEnvironment(new HeadlessSDL);
+
+} // namespace

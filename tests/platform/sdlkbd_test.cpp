@@ -1,0 +1,149 @@
+#include "platform/sdlkbd.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdldpy.h"
+
+namespace {
+
+// One event to push: a key press or release of a symbol, a mouse motion or a quit request.
+enum class Kind { kDown, kUp, kMouse, kQuit };
+struct Pushed {
+  Kind kind;
+  SDLKey sym;
+};
+
+void Push(const Pushed &pushed) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  switch (pushed.kind) {
+  case Kind::kDown:
+  case Kind::kUp:
+    event.type = pushed.kind == Kind::kDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = pushed.kind == Kind::kDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = pushed.sym;
+    break;
+  case Kind::kMouse:
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 10;
+    event.motion.y = 20;
+    break;
+  case Kind::kQuit:
+    event.type = SDL_QUIT;
+    break;
+  }
+  ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+
+// Drops whatever SDL itself queued (window and focus events) before a test pushes its own.
+void DrainQueue() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+}
+
+struct SdlkbdTest : ::testing::Test {
+  SDLDPY *display = nullptr;
+  SDLKBD *keyboard = nullptr;
+  void SetUp() override {
+    display = SDLDPYNew();
+    ASSERT_NE(display, nullptr);
+    keyboard = SDLKBDNew();
+    ASSERT_NE(keyboard, nullptr);
+    DrainQueue();
+  }
+  void TearDown() override {
+    if (keyboard != nullptr) SDLKBDFree(&keyboard);
+    if (display != nullptr) SDLDPYFree(&display);
+  }
+};
+
+TEST_F(SdlkbdTest, PollLeavesTheLastKeyEventOfTheQueue) {
+  struct {
+    const char *name;
+    std::vector<Pushed> events;
+    uint8_t before, after;
+  } cases[] = {
+      {"down then up in one poll: the press is lost", {{Kind::kDown, SDLK_a}, {Kind::kUp, SDLK_a}}, 0, 0},
+      {"A then B", {{Kind::kDown, SDLK_a}, {Kind::kDown, SDLK_b}}, 0, 'b'},
+      {"key then mouse", {{Kind::kDown, SDLK_q}, {Kind::kMouse, SDLK_UNKNOWN}}, 0, 'q'},
+      {"quit request changes nothing", {{Kind::kQuit, SDLK_UNKNOWN}}, 'w', 'w'},
+      {"no event changes nothing", {}, '5', '5'},
+      {"a release alone clears", {{Kind::kUp, SDLK_e}}, 'e', 0},
+      {"ESC", {{Kind::kDown, SDLK_ESCAPE}}, 0, 27},
+      {"F2 keeps the low byte of 283", {{Kind::kDown, SDLK_F2}}, 0, 27},
+      {"keypad 1 (257)", {{Kind::kDown, SDLK_KP1}}, 0, 1},
+      {"F7 (288) acts as space", {{Kind::kDown, SDLK_F7}}, 0, 32},
+      {"right ctrl (305) acts as 1", {{Kind::kDown, SDLK_RCTRL}}, 0, '1'},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    keyboard->buffer[0] = c.before;
+    for (const Pushed &event : c.events) Push(event);
+    SDLKBDGetKey(keyboard);
+    EXPECT_EQ(keyboard->buffer[0], c.after);
+    for (int i = 1; i < 8; i++) EXPECT_EQ(keyboard->buffer[i], 0) << "byte " << i;
+  }
+}
+
+TEST_F(SdlkbdTest, NullKeyboardDoesNotPoll) {
+  Push({Kind::kDown, SDLK_SPACE});
+  SDLKBDGetKey(nullptr);
+  SDLKBDGetKey(keyboard);
+  EXPECT_EQ(keyboard->buffer[0], ' ');
+}
+
+TEST_F(SdlkbdTest, FamilyOfTheSingleton) {
+  EXPECT_EQ(SDLKBDNew(), keyboard);
+  EXPECT_EQ(SDLKBDEqual(keyboard, keyboard), 1);
+  EXPECT_EQ(SDLKBDEqual(keyboard, nullptr), 0);
+  EXPECT_EQ(SDLKBDEqual(nullptr, nullptr), 0);
+  SDLKBD other = {nullptr};
+  EXPECT_EQ(SDLKBDEqual(keyboard, &other), 0);
+  ASSERT_NE(SDLKBDToASCII(keyboard), nullptr);
+  EXPECT_STREQ(SDLKBDToASCII(keyboard), "");
+  EXPECT_EQ(SDLKBDToASCII(nullptr), nullptr);
+  EXPECT_EQ(SDLKBDFromASCII(""), nullptr);
+  EXPECT_EQ(SDLKBDFromASCII(nullptr), nullptr);
+  EXPECT_EQ(SDLKBDCopy(keyboard), nullptr);
+
+  keyboard->buffer[0] = 'x';
+  SDLKBDFree(&keyboard);
+  EXPECT_EQ(keyboard, nullptr);
+  SDLKBDFree(&keyboard);
+  SDLKBDFree(nullptr);
+  keyboard = SDLKBDNew(); // a fresh keyboard with a zeroed buffer
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->buffer[0], 0);
+}
+
+TEST_F(SdlkbdTest, TracesAreSwitchedOff) {
+  testing::internal::CaptureStdout();
+  Push({Kind::kDown, SDLK_a});
+  SDLKBDGetKey(keyboard);
+  SDLKBDGetKey(nullptr);
+  SDLKBDToASCII(nullptr);
+  SDLKBDFree(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(keyboard->buffer[0], 'a');
+}
+
+TEST(SdlkbdWithoutDisplay, NewGivesNullAndPollingStillDrains) {
+  ASSERT_EQ(SDLDPYSingleton(), nullptr);
+  EXPECT_EQ(SDLKBDNew(), nullptr);
+  // Without a display the poll is traced and goes on all the same.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  DrainQueue();
+  uint8_t buffer[8] = {'x'};
+  SDLKBD keyboard = {buffer};
+  Push({Kind::kDown, SDLK_6});
+  SDLKBDGetKey(&keyboard);
+  EXPECT_EQ(buffer[0], '6');
+}
+
+} // namespace
