@@ -1,6 +1,7 @@
-// Private to raster/: the lifecycle and pixel access that IMG and BYTEMAP share, written once
-// over the record type. The public IMG and BYTEMAP operations are thin wrappers around
-// Twin<IMG, IMGError> and Twin<BYTEMAP, BYTEMAPError>, so a fix here lands in both.
+// Private to raster/: what IMG and BYTEMAP share, written once over the record type: the
+// lifecycle and pixel access, the netpbm readers and writers, and the text forms. The public
+// IMG and BYTEMAP operations are thin wrappers around Twin<IMG, IMGError> and
+// Twin<BYTEMAP, BYTEMAPError>, so a fix here lands in both.
 //
 // Both records have the same fields (x, y, z, width, height, depth, pixels) and differ only in
 // the pixel type, which PixelOf<R> recovers from the record; Samples<Pixel> holds the few rules
