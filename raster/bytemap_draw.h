@@ -95,8 +95,9 @@ void BYTEMAPLookup(BYTEMAP *map, const BYTEMAP *table);
 void BYTEMAPToIMG(const BYTEMAP *map, IMG *image, const ARRAY *palette);
 
 // A circle of radius R about (CX, CY) from the first quarter of the sine table, 1024 cells set
-// through BYTEMAPSetPixel (some twice); up to R = 16384 it spans columns CX - R + 1 to
-// CX + R - 2 and rows CY - R + 1 to CY + R - 1. Refused when the centre lies outside or R < 1.
+// through BYTEMAPSetPixel (some twice); for 2 <= R <= 16384 it spans columns CX - R + 1 to
+// CX + R - 2 and rows CY - R + 1 to CY + R - 1, R = 1 sets (CX - 1, CY) and (CX, CY). Refused
+// when the centre lies outside the map or R < 1.
 void BYTEMAPDrawCircle(BYTEMAP *map, int32_t cx, int32_t cy, int32_t r, uint8_t value);
 // Lowers every value by AMOUNT AND 255, down to 0 at the least.
 void BYTEMAPSubtract(BYTEMAP *map, int32_t amount);
