@@ -478,6 +478,21 @@ int Sounds(const char *source, const char *output) {
         }
       }
       sound.tones.push_back(tone);
+    } else if (what == "harmonics") {
+      if (words.size() < 3)
+        Fail(where, "expected: harmonics PITCH AMPLITUDE [count N] [rolloff P] [decay S] [damping D]");
+      const double root = Pitch(words[1], grid, cents, where), amplitude = ToNumber(words[2], where);
+      auto options = Options(words, 3, where);
+      const double count = Option(options, "count", 8, where), rolloff = Option(options, "rolloff", 1, where);
+      const double decay = Option(options, "decay", 0, where), damping = Option(options, "damping", 0, where);
+      NoOtherOptions(options, where);
+      // Harmonic k: amplitude / k^rolloff, decay time decay / k^damping; none above the
+      // highest frequency the rate can carry.
+      for (int k = 1; k <= static_cast<int>(count) && root * k < kRate / 2; k++) {
+        const double kk = static_cast<double>(k);
+        sound.tones.push_back({root * kk, amplitude / std::pow(kk, rolloff),
+                               decay > 0 ? decay / std::pow(kk, damping) : 0, 0, 0});
+      }
     } else if (what == "noise") {
       if (words.size() < 2)
         Fail(where, "expected: noise AMPLITUDE [decay S] [lowpass HZ] [highpass HZ] [seed N]");
