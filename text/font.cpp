@@ -1,0 +1,232 @@
+#include "text/font.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/module.h"
+#include "raster/bytemap.h"
+#include "raster/img.h"
+#include "raster/img_draw.h"
+
+MODULE_ID("FONT    ", "20261222");
+
+uint8_t FONTdebug = 0;
+
+void FONTError(void) {
+  MODULEReport(FONTdebug, "FONT Error.\n");
+}
+
+namespace {
+
+// The pixel rule of a single-glyph draw.
+enum class GLYPHRULE { transparent, opaque, add };
+
+// VALUE reduced modulo 2^32 into a signed 32-bit value: pen positions wrap instead of
+// overflowing.
+int32_t Wrap(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// VALUE limited to the signed 32-bit range. A glyph coordinate that does not fit lies outside
+// every image, and so does the limit it is moved to.
+int32_t Clamp(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// A font has a glyph layout only with a positive cell size and a font image at least one pixel
+// wide; the layout divides by the image width and the console start by the cell size.
+bool HasLayout(const FONT *font) {
+  return font->image != nullptr && font->width >= 1 && font->height >= 1 && font->image->width >= 1;
+}
+
+// The top-left pixel in the font image of glyph `character`. Computed in 64 bits so that an
+// owner's large code or cell size cannot overflow.
+void GlyphOrigin(const FONT *font, int32_t *gx, int32_t *gy) {
+  int64_t k = static_cast<int64_t>(font->character) * font->width;
+  int64_t imagewidth = font->image->width;
+  *gx = static_cast<int32_t>(k % imagewidth);
+  *gy = Clamp(static_cast<int64_t>(Clamp(k / imagewidth)) * font->height);
+}
+
+void DrawGlyph(FONT *font, GLYPHRULE rule) {
+  if (font == nullptr || !HasLayout(font)) {
+    FONTError();
+    return;
+  }
+  int32_t gx = 0, gy = 0;
+  GlyphOrigin(font, &gx, &gy);
+  switch (rule) {
+  case GLYPHRULE::transparent:
+    IMGBlitTransparent(font->image, font->target, gx, gy, font->x, font->y, font->width, font->height);
+    break;
+  case GLYPHRULE::opaque:
+    IMGBlitOpaque(font->image, font->target, gx, gy, font->x, font->y, font->width, font->height);
+    break;
+  case GLYPHRULE::add:
+    IMGBlitAdd(font->image, font->target, gx, gy, font->x, font->y, font->width, font->height);
+    break;
+  }
+  // The pen moves even when the blit refused, so a text keeps its spacing.
+  font->x = Wrap(static_cast<int64_t>(font->x) + font->width);
+}
+
+// One hexadecimal digit, 0 to 15, as an upper-case character.
+void PrintNibble(FONT *font, uint32_t nibble) {
+  font->character = static_cast<int32_t>(nibble <= 9 ? '0' + nibble : 'A' + nibble - 10);
+  FONTDrawChar(font);
+}
+
+} // namespace
+
+FONT *FONTNew(void) {
+  auto *font = static_cast<FONT *>(std::calloc(1, sizeof(FONT)));
+  if (font == nullptr) {
+    FONTError();
+    return nullptr;
+  }
+  font->width = 6;
+  font->height = 6;
+  return font;
+}
+
+void FONTFree(FONT **font) {
+  if (font == nullptr || *font == nullptr) {
+    FONTError();
+    return;
+  }
+  if ((*font)->image != nullptr) IMGFree(&(*font)->image);
+  std::free(*font);
+  *font = nullptr;
+}
+
+void FONTDrawChar(FONT *font) {
+  DrawGlyph(font, GLYPHRULE::transparent);
+}
+
+void FONTDrawCharOpaque(FONT *font) {
+  DrawGlyph(font, GLYPHRULE::opaque);
+}
+
+void FONTDrawCharAdd(FONT *font) {
+  DrawGlyph(font, GLYPHRULE::add);
+}
+
+void FONTPrintHex8(FONT *font, uint32_t value) {
+  if (font == nullptr) {
+    FONTError();
+    return;
+  }
+  PrintNibble(font, (value >> 4) & 15);
+  PrintNibble(font, value & 15);
+}
+
+void FONTPrintHex16(FONT *font, uint32_t value) {
+  if (font == nullptr) {
+    FONTError();
+    return;
+  }
+  FONTPrintHex8(font, (value >> 8) & 0xFF);
+  FONTPrintHex8(font, value & 0xFF);
+}
+
+void FONTPrintHex32(FONT *font, uint32_t value) {
+  if (font == nullptr) {
+    FONTError();
+    return;
+  }
+  FONTPrintHex16(font, value >> 16);
+  FONTPrintHex16(font, value & 0xFFFF);
+}
+
+void FONTPrintLine(FONT *font, const char *text) {
+  if (font == nullptr || text == nullptr) {
+    FONTError();
+    return;
+  }
+  for (const auto *byte = reinterpret_cast<const unsigned char *>(text); *byte != 0 && *byte != '\n';
+       byte++) {
+    font->character = *byte;
+    FONTDrawChar(font);
+  }
+}
+
+void FONTPrint(FONT *font, const char *text) {
+  if (font == nullptr || text == nullptr || font->image == nullptr || font->target == nullptr ||
+      !HasLayout(font)) {
+    FONTError();
+    return;
+  }
+  int32_t column = font->x;
+  for (const auto *byte = reinterpret_cast<const unsigned char *>(text); *byte != 0; byte++) {
+    if (*byte == '\n') {
+      font->y = Wrap(static_cast<int64_t>(font->y) + font->height);
+      font->x = column;
+    } else {
+      font->character = *byte;
+      FONTDrawCharOpaque(font);
+    }
+  }
+}
+
+void FONTDrawBigChar(FONT *font, FONT *pixelfont) {
+  if (font == nullptr || pixelfont == nullptr || font->image == nullptr || font->target == nullptr ||
+      pixelfont->image == nullptr || !HasLayout(font) || !HasLayout(pixelfont)) {
+    FONTError();
+    return;
+  }
+  pixelfont->target = font->target;
+  int32_t gx = 0, gy = 0;
+  GlyphOrigin(font, &gx, &gy);
+  for (int32_t i = 0; i < font->height; i++) {
+    for (int32_t j = 0; j < font->width; j++) {
+      if (IMGGetPixel(font->image, Clamp(static_cast<int64_t>(gx) + j),
+                      Clamp(static_cast<int64_t>(gy) + i)) == 0)
+        continue;
+      pixelfont->x = Wrap(font->x + static_cast<int64_t>(j) * pixelfont->width);
+      pixelfont->y = Wrap(font->y + static_cast<int64_t>(i) * pixelfont->height);
+      FONTDrawChar(pixelfont);
+    }
+  }
+  font->x = Wrap(font->x + static_cast<int64_t>(font->width) * pixelfont->width);
+}
+
+void FONTDrawBYTEMAP(FONT *font, const BYTEMAP *map) {
+  if (font == nullptr || map == nullptr || font->image == nullptr || font->target == nullptr ||
+      !HasLayout(font)) {
+    FONTError();
+    return;
+  }
+  const IMG *target = font->target;
+  // Pixel sizes and positions in 64 bits: a large map times a large cell must not overflow.
+  int64_t gridwidth = static_cast<int64_t>(map->width) * font->width;
+  int64_t gridheight = static_cast<int64_t>(map->height) * font->height;
+  int64_t px = map->x, py = map->y;
+  if (px + gridwidth <= 0 || px >= target->width || py + gridheight <= 0 || py >= target->height) return;
+
+  // Skip the cells wholly off the left and top edges; the first drawn cell may stand partly
+  // off (the remainder keeps the sign of the position), and the blit clips it.
+  int64_t column0 = 0, row = 0;
+  if (px < 0) {
+    column0 = -px / font->width;
+    px = px % font->width;
+  }
+  if (py < 0) {
+    row = -py / font->height;
+    py = py % font->height;
+  }
+  font->x = static_cast<int32_t>(px);
+  font->y = static_cast<int32_t>(py);
+  while (py < target->height && row < map->height) {
+    for (int64_t column = column0, cx = px; cx < target->width && column < map->width;
+         column++, cx += font->width) {
+      font->character = BYTEMAPGetPixel(map, static_cast<int32_t>(column), static_cast<int32_t>(row));
+      FONTDrawChar(font);
+    }
+    row++;
+    py += font->height;
+    font->x = static_cast<int32_t>(px);
+    font->y = Wrap(py);
+  }
+}
