@@ -72,6 +72,12 @@ bool IsSkipped(const std::string &text) {
   return i == std::string::npos || text[i] == '#';
 }
 
+// What follows the directive WORD and one space on a line, kept exactly (empty when nothing).
+std::string Rest(const std::string &text, const char *word) {
+  size_t start = text.find(word) + std::strlen(word) + 1;
+  return start < text.size() ? text.substr(start) : std::string();
+}
+
 std::string Where(const char *path, int line) {
   return std::string(path) + ":" + std::to_string(line);
 }
@@ -138,7 +144,7 @@ int Font(const char *source, const char *output, const char *ppm) {
     std::string where = Where(source, line.number);
     std::vector<std::string> words = Words(line.text);
     if (words[0] == "notice") {
-      notice = line.text.substr(line.text.find("notice") + 7);
+      notice = Rest(line.text, "notice");
       if (notice.size() != kNoticeLength)
         Fail(where, "the notice has " + std::to_string(notice.size()) + " characters, not 94");
       has_notice = true;
@@ -428,7 +434,9 @@ int Sounds(const char *source, const char *output) {
     const std::string &what = words[0];
     if (what == "tuning") {
       if (words.size() != 2) Fail(where, "expected: tuning LOOP-LENGTH");
-      grid = kRate / static_cast<double>(ToInteger(words[1], where));
+      const long loop = ToInteger(words[1], where);
+      if (loop < 1) Fail(where, "the loop length must be positive");
+      grid = kRate / static_cast<double>(loop);
       continue;
     }
     if (what == "transpose") {
@@ -438,19 +446,23 @@ int Sounds(const char *source, const char *output) {
     }
     if (what == "sound") {
       sounds.push_back(Sound{});
-      sounds.back().name = line.text.substr(line.text.find("sound") + 6);
+      sounds.back().name = Rest(line.text, "sound");
       continue;
     }
     if (sounds.empty()) Fail(where, "a sound's settings come after its \"sound\" line");
     Sound &sound = sounds.back();
+    if ((what == "length" || what == "peak" || what == "attack" || what == "release") && words.size() != 2)
+      Fail(where, "expected: " + what + " VALUE");
     if (what == "length") {
-      sound.length = ToInteger(words.at(1), where);
+      sound.length = ToInteger(words[1], where);
       if (sound.length < 1) Fail(where, "the length must be positive");
     } else if (what == "peak") {
-      sound.peak = ToNumber(words.at(1), where);
+      sound.peak = ToNumber(words[1], where);
       if (sound.peak <= 0 || sound.peak > 32767) Fail(where, "the peak lies within 1..32767");
     } else if (what == "attack" || what == "release") {
-      (what == "attack" ? sound.attack : sound.release) = ToNumber(words.at(1), where);
+      double &fade = what == "attack" ? sound.attack : sound.release;
+      fade = ToNumber(words[1], where);
+      if (fade < 0) Fail(where, "a fade takes 0 seconds or more");
     } else if (what == "level") {
       for (size_t k = 1; k < words.size(); k++) {
         size_t colon = words[k].find(':');

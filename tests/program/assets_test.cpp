@@ -482,7 +482,7 @@ TEST(ScrollText, IsOneLineOfTheStatedShape) {
   EXPECT_NE(s.texts[13].find("example."), std::string::npos) << s.texts[13];
 }
 
-TEST(Tables, LogoAndWaveTables) {
+TEST(AssetTables, LogoAndWaveTables) {
   EXPECT_STREQ(logotext, "||||||\n|VORN|\n||||||\n");
   EXPECT_EQ(TXTLength(logotext), 21);
   for (const WAVETABLE *table : {&xwavetable, &ywavetable}) {
@@ -493,7 +493,7 @@ TEST(Tables, LogoAndWaveTables) {
   EXPECT_EQ(&ywavecount, &ywavetable.count);
 }
 
-TEST(Tables, ProgramIdentificationAndItsTexts) {
+TEST(AssetTables, ProgramIdentificationAndItsTexts) {
   EXPECT_EQ(std::string(programid), "VORN4019"
                                     "20110501"
                                     "VORN    "
