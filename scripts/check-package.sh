@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Checks the library as another project sees it: installs a finished build into a temporary
+# prefix, compiles every installed header on its own, builds examples/ against the prefix with
+# CMake (find_package) and one example with pkg-config, and runs each example on a small input
+# and with bad arguments.
+#
+#   scripts/check-package.sh [BUILD_DIR]    (default: build; it must be built already)
+#
+# Prints one line per failed check and ends with "check-package: N passed, N failed"; the status
+# is non-zero when a check failed or the package could not be installed or built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+log=$work/log
+
+step() { # step WHAT COMMAND...: runs a preparing command, showing its output only on failure
+  local what=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "check-package: $what failed" >&2
+    exit 1
+  fi
+}
+
+step "installing $build" cmake --install "$build" --prefix "$prefix"
+pc_file=$(find "$prefix" -name vorn4019.pc | head -n 1)
+[ -n "$pc_file" ] || { echo "check-package: no vorn4019.pc was installed" >&2; exit 1; }
+PKG_CONFIG_PATH="$(dirname "$pc_file")${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
+export PKG_CONFIG_PATH
+read -r -a pc_cflags <<<"$(pkg-config --cflags vorn4019)"
+read -r -a pc_flags <<<"$(pkg-config --cflags --libs vorn4019)"
+step "configuring examples/" cmake -S examples -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
+step "building examples/" cmake --build "$work/build" -j"$(nproc)"
+bin=$work/build
+cp examples/fontbanner.cpp "$work/"
+step "building fontbanner with pkg-config" g++ -std=c++20 -Wall -Wextra -Werror -o "$work/fontbanner-pc" \
+  "$work/fontbanner.cpp" "${pc_flags[@]}"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $*" >&2
+}
+# bytes FILE: the file's bytes as one line of hexadecimal pairs.
+bytes() { od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+# raster FILE COUNT: the last COUNT bytes of the file (a P6 raster) as hexadecimal pairs.
+raster() { tail -c "$2" "$1" >"$work/tail" && bytes "$work/tail"; }
+# expect_usage NAME COMMAND...: the command fails with status 2 and a "usage:" line.
+expect_usage() {
+  local name=$1 status=0
+  shift
+  "$@" >/dev/null 2>"$work/err" || status=$?
+  if [ "$status" -eq 2 ] && grep -q '^usage: ' "$work/err"; then pass; else fail "$name: status $status, $(cat "$work/err")"; fi
+}
+# expect_error NAME TEXT COMMAND...: the command fails (not with status 0) and says TEXT.
+expect_error() {
+  local name=$1 text=$2 status=0
+  shift 2
+  "$@" >/dev/null 2>"$work/err" || status=$?
+  if [ "$status" -ne 0 ] && grep -qF -- "$text" "$work/err"; then pass; else fail "$name: status $status, $(cat "$work/err")"; fi
+}
+# expect_equal NAME ACTUAL EXPECTED
+expect_equal() {
+  if [ "$2" = "$3" ]; then pass; else fail "$1: got '$2', expected '$3'"; fi
+}
+
+# Every installed header compiles on its own with only the package's include path.
+while IFS= read -r header; do
+  relative=${header#"$prefix/include/vorn4019/"}
+  # Compiled in the work folder, so that no header of the source tree can stand in.
+  if printf '#include "%s"\n' "$relative" | (cd "$work" && g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - "${pc_cflags[@]}") 2>"$work/err"; then
+    pass
+  else
+    fail "header $relative does not compile alone: $(head -3 "$work/err")"
+  fi
+done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
+
+# pnmturn: a 4 x 4 grey image (P2) resized and turned a quarter counterclockwise.
+printf 'P2\n4 4\n255\n1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 15 16\n' >"$work/grey.pgm"
+if "$bin/pnmturn" "$work/grey.pgm" "$work/small.ppm" size 2 1 2>"$work/err"; then
+  expect_equal "pnmturn size: header" "$(sed -n 3p "$work/small.ppm")" "2 1"
+  expect_equal "pnmturn size: raster" "$(raster "$work/small.ppm" 6)" "0e 0e 0e 10 10 10"
+else
+  fail "pnmturn size: $(cat "$work/err")"
+fi
+if "$bin/pnmturn" "$work/grey.pgm" "$work/turned.ppm" turn 90 2>"$work/err"; then
+  expect_equal "pnmturn turn: header" "$(sed -n 3p "$work/turned.ppm")" "5 5"
+  expected=""
+  for v in 0 0 0 0 0 4 8 12 12 16 3 7 11 11 15 3 7 11 11 15 2 6 10 10 14; do
+    expected+=$(printf ' %02x %02x %02x' "$v" "$v" "$v")
+  done
+  expect_equal "pnmturn turn: raster" "$(raster "$work/turned.ppm" 75)" "${expected# }"
+else
+  fail "pnmturn turn: $(cat "$work/err")"
+fi
+expect_usage "pnmturn without arguments" "$bin/pnmturn"
+expect_usage "pnmturn with an unknown step" "$bin/pnmturn" "$work/grey.pgm" "$work/x.ppm" spin 3
+expect_usage "pnmturn with a bad size" "$bin/pnmturn" "$work/grey.pgm" "$work/x.ppm" size 0 4
+expect_error "pnmturn on a missing file" "$work/missing.pnm" "$bin/pnmturn" "$work/missing.pnm" "$work/x.ppm"
+printf 'hello\n' >"$work/text.pnm"
+expect_error "pnmturn on a text file" "not a netpbm image" "$bin/pnmturn" "$work/text.pnm" "$work/x.ppm"
+expect_error "pnmturn into a missing folder" "cannot write" "$bin/pnmturn" "$work/grey.pgm" "$work/no/x.ppm"
+
+# rows FILE COUNT WIDTH: the last COUNT bytes of the file, WIDTH bytes per line, hexadecimal.
+rows() { tail -c "$2" "$1" >"$work/tail" && od -An -v -tx1 -w"$3" "$work/tail"; }
+
+# fontbanner: two lines give a 16 x 16 picture; a space is a plain white cell, a letter is not,
+# and "AB" holds the cell of "A" in its left half; the pkg-config build draws the same bytes.
+if "$bin/fontbanner" "$work/banner.ppm" "Hi" "!" 2>"$work/err" &&
+  "$bin/fontbanner" "$work/space.ppm" " " 2>>"$work/err" &&
+  "$bin/fontbanner" "$work/letter.ppm" "A" 2>>"$work/err" &&
+  "$bin/fontbanner" "$work/pair.ppm" "AB" 2>>"$work/err"; then
+  expect_equal "fontbanner: header" "$(sed -n 3p "$work/banner.ppm")" "16 16"
+  expect_equal "fontbanner: space" "$(raster "$work/space.ppm" 192 | tr ' ' '\n' | sort -u | tr '\n' ' ')" "ff "
+  if raster "$work/letter.ppm" 192 | tr ' ' '\n' | grep -qv '^ff$'; then pass; else fail "fontbanner: 'A' is blank"; fi
+  expect_equal "fontbanner: 'A' leads 'AB'" "$(rows "$work/pair.ppm" 384 48 | cut -c1-72)" \
+    "$(rows "$work/letter.ppm" 192 24)"
+  if "$work/fontbanner-pc" "$work/banner-pc.ppm" "Hi" "!" && cmp -s "$work/banner.ppm" "$work/banner-pc.ppm"; then
+    pass
+  else
+    fail "fontbanner: the pkg-config build draws differently"
+  fi
+else
+  fail "fontbanner: $(cat "$work/err")"
+fi
+expect_usage "fontbanner without text" "$bin/fontbanner" "$work/x.ppm"
+expect_error "fontbanner into a missing folder" "cannot write" "$bin/fontbanner" "$work/no/x.ppm" "Hi"
+
+# pcmconvert: 16-bit values swap their bytes, 16 to 8 bits keeps the high byte, unsigned 8-bit
+# data is centred on 0, and a last odd byte of 16-bit data is dropped.
+printf '\x34\x12\xff\xff\x00\x80\x07' >"$work/s16le.raw"
+printf '\x80\xff\x00' >"$work/u8.raw"
+if "$bin/pcmconvert" "$work/s16le.raw" s16le "$work/s16be.raw" s16be 2>"$work/err" &&
+  "$bin/pcmconvert" "$work/s16le.raw" s16le "$work/s8.raw" s8 2>>"$work/err" &&
+  "$bin/pcmconvert" "$work/u8.raw" u8 "$work/u8-s16le.raw" s16le 2>>"$work/err" &&
+  "$bin/pcmconvert" "$work/s16le.raw" s16le "$work/s24be.raw" s24be 2>>"$work/err"; then
+  expect_equal "pcmconvert s16le to s16be" "$(bytes "$work/s16be.raw")" "12 34 ff ff 80 00"
+  expect_equal "pcmconvert s16le to s8" "$(bytes "$work/s8.raw")" "12 ff 80"
+  expect_equal "pcmconvert u8 to s16le" "$(bytes "$work/u8-s16le.raw")" "00 00 00 7f 00 80"
+  expect_equal "pcmconvert s16le to s24be" "$(bytes "$work/s24be.raw")" "12 34 00 ff ff 00 80 00 00"
+else
+  fail "pcmconvert: $(cat "$work/err")"
+fi
+expect_usage "pcmconvert without arguments" "$bin/pcmconvert"
+expect_usage "pcmconvert with an unknown format" "$bin/pcmconvert" "$work/u8.raw" s12 "$work/x.raw" s16le
+expect_usage "pcmconvert writing unsigned" "$bin/pcmconvert" "$work/u8.raw" u8 "$work/x.raw" u8
+expect_error "pcmconvert on a missing file" "$work/missing.raw" "$bin/pcmconvert" "$work/missing.raw" s8 "$work/x.raw" s8
+expect_error "pcmconvert into a missing folder" "$work/no/x.raw" "$bin/pcmconvert" "$work/u8.raw" u8 "$work/no/x.raw" s8
+
+echo "check-package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
