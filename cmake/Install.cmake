@@ -169,7 +169,9 @@ add_library(vorn_everything INTERFACE)
 add_library(vorn::vorn4019 ALIAS vorn_everything)
 set_target_properties(vorn_everything PROPERTIES EXPORT_NAME vorn4019)
 set(vorn_libraries_exported ${vorn_exported})
-list(REMOVE_ITEM vorn_libraries_exported ${vorn_helpers})
+if(vorn_helpers)
+  list(REMOVE_ITEM vorn_libraries_exported ${vorn_helpers})
+endif()
 target_link_libraries(vorn_everything INTERFACE ${vorn_libraries_exported})
 
 install(TARGETS ${vorn_exported} vorn_everything EXPORT VORN4019Targets
