@@ -6,7 +6,7 @@
 #   <libdir>/cmake/VORN4019/                 the CMake package: find_package(VORN4019) gives
 #                                            vorn::core, vorn::raster, ... and vorn::vorn4019
 #   <libdir>/pkgconfig/vorn4019.pc           the same for pkg-config (all libraries at once)
-#   bin/vorn4019                             the demo, when it is part of the build
+#   bin/vorn4019, bin/vorn4019-record        the demo and its offline renderer, when built
 #
 # Included from the root CMakeLists.txt after every folder has made its targets. The libraries
 # are the ones vorn_library() remembered. A library whose link or include interface cannot be
@@ -178,9 +178,11 @@ install(TARGETS ${vorn_exported} vorn_everything EXPORT VORN4019Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${VORN_INSTALL_INCLUDEDIR})
 install(EXPORT VORN4019Targets NAMESPACE vorn:: DESTINATION ${VORN_INSTALL_CMAKEDIR})
-if(TARGET vorn4019)
-  install(TARGETS vorn4019 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+foreach(program IN ITEMS vorn4019 vorn4019-record)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 # What a user of the package must find before the targets load, and what the pkg-config file
 # requires: SDL 1.2, whether a library links it through pkg-config (PkgConfig::<prefix>, looked
