@@ -16,6 +16,9 @@ vorn_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== package: install into a temporary prefix, build and run the examples" >&2
+scripts/check-package.sh build
+
 echo "== sanitized build (address, undefined)" >&2
 vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
