@@ -1,7 +1,21 @@
-// The demo's entry. The scene is not built yet: say so instead of opening an empty window.
-#include <cstdio>
+// The process entry on platforms where SDL 1.2 brings no start-up wrapper (Linux among them):
+// it does what the wrapper would, initialising SDL and arranging for SDL_Quit to run at exit
+// (so that ESC's exit still shuts SDL down), then hands over to SDL_main. Where SDL renames
+// main to SDL_main, its own wrapper is the entry and this file contributes nothing.
+#include <SDL.h>
 
-int main() {
-  std::fprintf(stderr, "VORN4019: the demo is not finished yet; only the library is built.\n");
-  return 1;
+#include <cstdio>
+#include <cstdlib>
+
+#include "program/program.h"
+
+#ifndef main
+int main(int argc, char *argv[]) {
+  if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
+    std::fprintf(stderr, "VORN4019: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  std::atexit(SDL_Quit);
+  return SDL_main(argc, argv);
 }
+#endif

@@ -1,0 +1,283 @@
+#include "program/program.h"
+
+#include <SDL.h>
+
+#include <cinttypes>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/sample.h"
+#include "core/cycle.h"
+#include "core/random.h"
+#include "core/sintable.h"
+#include "core/txt.h"
+#include "platform/fps.h"
+#include "program/assets.h"
+#include "raster/bytemap_draw.h"
+
+int32_t winwidth = 256;
+int32_t winheight = 256;
+
+int32_t logoxphase = 0;
+int32_t logoyphase = 231;
+const int32_t logoxstep = 27;
+const int32_t logoystep = 19;
+const int32_t logoxgap = 48;
+const int32_t logoygap = 48;
+
+int32_t logoax = 0;
+int32_t logoay = 0;
+int32_t logocx = 0;
+int32_t logocy = 0;
+
+uint8_t doscroll = 1;
+uint8_t dospare = 1;
+uint8_t doqix[3] = {1, 1, 1};
+
+SDLDPY *display = nullptr;
+SDLKBD *keyboard = nullptr;
+SDLSND *sound = nullptr;
+IMG *frame = nullptr;
+BYTEMAP *grid = nullptr;
+FONT *font = nullptr;
+SCRLTXTY *scroller1 = nullptr;
+SCRLTXTY *scroller2 = nullptr;
+QIX *qix[3] = {nullptr, nullptr, nullptr};
+MUSIC *music = nullptr;
+
+namespace {
+
+// The seed of every run's opening.
+constexpr uint32_t seed = 0xBEBE8175u;
+// The sound queue is topped up while fewer than this many copies of the loop wait.
+constexpr int32_t queuedepth = 4;
+
+// Set when the window system (or a terminal's interrupt) asks the program to quit. SDL may
+// deliver that request from a signal handler, hence the type.
+volatile std::sig_atomic_t closerequested = 0;
+
+// Catches the quit request before the keyboard poll would drop it; every other event passes.
+int QuitFilter(const SDL_Event *event) {
+  if (event->type != SDL_QUIT) return 1;
+  closerequested = 1;
+  return 0;
+}
+
+// Set-up cannot go on: say on one line what failed, why, and what to do.
+uint8_t Fail(const char *what, const char *why, const char *hint) {
+  std::fprintf(stderr, "VORN4019: %s: %s%s\n", what, why, hint);
+  return 0;
+}
+
+// Whether SDL has a window a person can see. When no display can be reached SDL falls back to
+// a driver that draws nowhere; the demo would then run unseen until killed. Such a driver is
+// accepted only when SDL_VIDEODRIVER asks for it (the tests and the offline renderer do).
+bool WindowIsSeen(void) {
+  char driver[32] = "";
+  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && std::strcmp(asked, driver) == 0;
+}
+
+// Replaces the scroller's cursor *SLOT by a new one over COUNT elements of SIZE bytes at DATA;
+// the cursor it had is released, nothing else uses it.
+void SetCursor(CYCLE **slot, const void *data, int32_t size, int32_t count) {
+  CYCLE *cursor = CYCLESet(CYCLENew(), data, size, count, 1);
+  if (cursor == nullptr) return;
+  CYCLEFree(*slot);
+  *slot = cursor;
+}
+
+// Prints the five logo copies into the frame image, the first copy at the current phases.
+void PrintLogos(void) {
+  if (font == nullptr) return;
+  int32_t pa = logoxphase;
+  int32_t pb = logoyphase;
+  for (int32_t i = 0; i < 5; i++) {
+    font->x = (logocx + ((sintable[pa] * logoax) >> 16)) * 8;
+    font->y = (logocy + ((sintable[pb] * logoay) >> 16)) * 8;
+    FONTPrint(font, logotext);
+    pa = (pa + logoxgap) % sinsize;
+    pb = (pb + logoygap) % sinsize;
+  }
+}
+
+} // namespace
+
+uint8_t PROGRAMInit(void) {
+  char what[64];
+  std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
+  display = SDLDPYNew();
+  if (display == nullptr || SDL_GetVideoSurface() == nullptr)
+    return Fail(what, SDL_GetError(), "; is DISPLAY set?");
+  if (!WindowIsSeen()) return Fail(what, "no display found", "; is DISPLAY set?");
+  keyboard = SDLKBDNew();
+  if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
+  sound = SDLSNDNew();
+  SDLDPYSetMode(display, winwidth, winheight);
+  if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
+    return Fail("cannot set the window's video mode", SDL_GetError(), "");
+  frame = IMGNew();
+  IMGResize(frame, display->width, display->height);
+  if (frame == nullptr || frame->pixels == nullptr)
+    return Fail("cannot make the frame image", "out of memory", "");
+
+  grid = BYTEMAPNew();
+  BYTEMAPResize(grid, winwidth / 8, winheight / 8);
+  font = FONTNew();
+  if (font != nullptr) {
+    font->width = 8;
+    font->height = 8;
+    font->image = IMGParsePNM(fontimage, sizeof fontimage);
+    font->target = frame;
+  }
+
+  vorn::srand(seed);
+
+  scroller1 = SCRLTXTYNew();
+  if (scroller1 != nullptr) {
+    scroller1->target = grid;
+    scroller1->y = (winheight / 8) * 3 / 4;
+    SetCursor(&scroller1->text, scrolltext, 1, TXTLength(scrolltext));
+    SetCursor(&scroller1->xoffset, xwave, 4, xwavecount);
+  }
+  scroller2 = SCRLTXTYNew();
+  if (scroller2 != nullptr) {
+    scroller2->target = grid;
+    scroller2->y = winheight / 8 - 1;
+    SetCursor(&scroller2->text, scrolltext, 1, TXTLength(scrolltext));
+    SetCursor(&scroller2->xoffset, xwave, 4, xwavecount);
+    SetCursor(&scroller2->yoffset, ywave, 4, ywavecount);
+  }
+
+  for (QIX *&trail : qix) {
+    trail = QIXNew();
+    if (trail != nullptr) trail->target = grid;
+  }
+  PROGRAMReroll();
+
+  PROGRAMMusicInit();
+
+  fpsrate = 25;
+
+  logoax = winwidth / 8 - 5;
+  logoay = winheight / 8 - 5;
+  logocx = (winwidth / 8) / 2 - 3;
+  logocy = (winheight / 8) / 2 - 2;
+  SDL_SetEventFilter(QuitFilter);
+  return 1;
+}
+
+void PROGRAMReroll(void) {
+  int32_t c0 = vorn::rand() % 13;
+  int32_t c1 = vorn::rand() % 13;
+  while (c1 == c0) c1 = vorn::rand() % 13;
+  int32_t c2 = vorn::rand() % 13;
+  while (c2 == c0 || c2 == c1) c2 = vorn::rand() % 13;
+  const int32_t chosen[3] = {c0, c1, c2};
+  for (int32_t k = 0; k < 3; k++) {
+    if (qix[k] != nullptr) qix[k]->character = static_cast<uint8_t>(chosen[k]);
+  }
+}
+
+void PROGRAMMusicInit(void) {
+  music = MUSICNew();
+  for (int32_t i = 0; i < sampletable.count; i++) {
+    SAMPLE *copy = SAMPLECopy(&sampletable.records[i]);
+    SAMPLEShiftRight(copy, 1);
+    MUSICAddSAMPLE(music, copy);
+  }
+}
+
+void PROGRAMMusicFeed(void) {
+  int32_t waiting = 0;
+  SDL_LockAudio();
+  MUSICStep(music);
+  if (sound != nullptr && sound->queue != nullptr) waiting = sound->queue->count;
+  SDL_UnlockAudio();
+  if (sound != nullptr && music != nullptr && waiting < queuedepth) SDLSNDPlaySAMPLE(sound, music->output);
+}
+
+void PROGRAMKey(int8_t key) {
+  switch (key) {
+  case 27: // ESC: SDL is shut down by the handler registered at start.
+    std::exit(0);
+  case 53: // 5
+    fpsrate = 25;
+    break;
+  case 54: // 6
+    fpsrate = 50;
+    break;
+  case 32: // space
+    vorn::srand(SDL_GetTicks());
+    PROGRAMReroll();
+    break;
+  case 49: // 1
+    doscroll ^= 1;
+    break;
+  case 50: // 2
+    dospare ^= 1;
+    break;
+  case 51: // 3
+    for (uint8_t &on : doqix) on ^= 1;
+    break;
+  case 113: // q
+    doqix[0] ^= 1;
+    break;
+  case 119: // w
+    doqix[1] ^= 1;
+    break;
+  case 101: // e
+    doqix[2] ^= 1;
+    break;
+  default:
+    break;
+  }
+}
+
+void PROGRAMFrame(void) {
+  BYTEMAPFillRect(grid, 0, 0, winwidth / 8, winheight / 8, 32);
+  for (int32_t k = 0; k < 3; k++) {
+    if (!doqix[k]) continue;
+    QIXDraw(qix[k]);
+    QIXStep(qix[k]);
+  }
+  if (doscroll) {
+    if (framecount % 2 != 0) {
+      SCRLTXTYStep(scroller1);
+      SCRLTXTYStep(scroller2);
+    }
+    SCRLTXTYDraw(scroller1);
+    SCRLTXTYDraw(scroller2);
+  }
+  IMGClear(frame);
+  FONTDrawBYTEMAP(font, grid);
+  PrintLogos();
+  logoxphase = (logoxphase + logoxstep) % sinsize;
+  logoyphase = (logoyphase + logoystep) % sinsize;
+
+  FPSCount();
+  FPSDelay();
+  SDLDPYShowIMG(display, frame);
+
+  PROGRAMMusicFeed();
+  SDLKBDGetKey(keyboard);
+  // A close request acts as ESC, in the place of this frame's key.
+  PROGRAMKey(closerequested ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
+  keyboard->buffer[0] = 0;
+}
+
+void PROGRAMLoop(void) {
+  for (;;) PROGRAMFrame();
+}
+
+extern "C" int SDL_main(int argc, char *argv[]) {
+  (void)argc;
+  (void)argv;
+  if (!PROGRAMInit()) return 1;
+  PROGRAMLoop();
+}

@@ -1,0 +1,88 @@
+// PROGRAM: the demo itself. A 32 x 32 text console in a 256 x 256 window: three bouncing line
+// trails and two waved scroll texts are written into a character grid, the grid is rendered
+// through the built-in font into the frame image, five logos on sine paths are printed on top,
+// and a random music loop plays from the six built-in sounds.
+//
+// Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
+// frames forever. Every scene object lives from set-up to process exit and is never freed; the
+// process ends only through ESC (or F2, or the window's close button), which calls exit(0).
+// The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two
+// see exactly the frames the window shows.
+//
+// Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
+// trails with their characters and the music in a fixed order, so every run opens alike.
+//
+// Threading: everything runs on the main thread except the sound output's callback on SDL's
+// audio thread. The music feed alone touches data shared with it, under SDL's audio lock.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/music.h"
+#include "effects/qix.h"
+#include "platform/sdldpy.h"
+#include "platform/sdlkbd.h"
+#include "platform/sdlsnd.h"
+#include "raster/bytemap.h"
+#include "raster/img.h"
+#include "text/font.h"
+#include "text/scrltxty.h"
+
+// Window size in pixels; the grid has winwidth / 8 x winheight / 8 cells.
+extern int32_t winwidth;  // 256
+extern int32_t winheight; // 256
+
+// Logo motion: sine-table phases of the first logo copy, advanced once per frame by the steps;
+// each further copy is the gap further along the table.
+extern int32_t logoxphase;      // horizontal phase, 0 at start, 0 to 1023
+extern int32_t logoyphase;      // vertical phase, 231 at start, 0 to 1023
+extern const int32_t logoxstep; // 27
+extern const int32_t logoystep; // 19
+extern const int32_t logoxgap;  // 48
+extern const int32_t logoygap;  // 48
+
+// The logo paths in cells, set by PROGRAMInit from the window size: amplitudes and centres.
+extern int32_t logoax; // winwidth / 8 - 5
+extern int32_t logoay; // winheight / 8 - 5
+extern int32_t logocx; // (winwidth / 8) / 2 - 3
+extern int32_t logocy; // (winheight / 8) / 2 - 2
+
+// Effect switches, toggled by keys; 1 at start.
+extern uint8_t doscroll; // the scrollers are stepped and drawn (key 1)
+extern uint8_t dospare;  // toggled by key 2; read by nothing
+extern uint8_t doqix[3]; // trail k is drawn and stepped (keys q, w, e; 3 toggles all three)
+
+// The scene, made by PROGRAMInit and never freed.
+extern SDLDPY *display;     // the window, winwidth x winheight
+extern SDLKBD *keyboard;    // one key code per frame
+extern SDLSND *sound;       // the sound output; null when no audio device could be opened
+extern IMG *frame;          // the frame image, the display's size
+extern BYTEMAP *grid;       // the character grid, one code per 8 x 8 cell
+extern FONT *font;          // 8 x 8 cells over the built-in font image, drawing into frame
+extern SCRLTXTY *scroller1; // waved scroller on row (winheight / 8) * 3 / 4
+extern SCRLTXTY *scroller2; // flat scroller on the last row
+extern QIX *qix[3];         // the three line trails over grid
+extern MUSIC *music;        // the music generator over the six built-in sounds, halved
+
+// The entry: PROGRAMInit, then PROGRAMLoop. The arguments are ignored. Returns 1 only when
+// set-up failed (after PROGRAMInit printed why); otherwise it never returns. C linkage, as
+// SDL's start-up wrappers call it.
+extern "C" int SDL_main(int argc, char *argv[]);
+
+// Builds the scene in its fixed order. Returns 1; when the window, the keyboard, the frame
+// image or the video mode cannot be made it prints one line on standard error saying what
+// failed and returns 0, leaving the rest unmade. Call once, after SDL_Init.
+uint8_t PROGRAMInit(void);
+// One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
+void PROGRAMFrame(void);
+// PROGRAMFrame forever; never returns.
+[[noreturn]] void PROGRAMLoop(void);
+// Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
+void PROGRAMMusicInit(void);
+// Steps the music under the audio lock and queues its output while fewer than 4 sounds wait.
+void PROGRAMMusicFeed(void);
+// Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
+// calls exit(0).
+void PROGRAMKey(int8_t key);
+// Gives the three trails new characters 0 to 12, pairwise different, drawn from vorn::rand.
+void PROGRAMReroll(void);

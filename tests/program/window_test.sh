@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The demo in a real window on a virtual X server (Xvfb), driven as a person would drive it.
+#
+#   window_test.sh DEMO PROBE keys       window titled "VORN4019", 256 x 256, showing the console;
+#                                        keys 1 and 3 empty the console and bring it back; ESC
+#                                        ends the process with status 0 within a second
+#   window_test.sh DEMO PROBE close      the window manager's close request ends it with status 0
+#   window_test.sh DEMO PROBE cpu        10 seconds at 25 frames per second use well under half
+#                                        a core (prints the share measured)
+#   window_test.sh DEMO PROBE nodisplay  without any display it says so on one line and exits 1
+#
+# DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver.
+# Exit status 77 (reported as skipped) when a tool the test needs is not installed.
+set -euo pipefail
+
+demo=$1
+probe=$2
+mode=$3
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: $tool is not installed (the test command installs it)"
+    exit 77
+  }
+done
+
+work=$(mktemp -d)
+xvfbpid=""
+demopid=""
+# The demo goes first and for good: a demo whose X server vanishes under it may not end.
+cleanup() {
+  if [ -n "$demopid" ]; then
+    kill -KILL "$demopid" 2>/dev/null
+    wait "$demopid" 2>/dev/null
+  fi
+  if [ -n "$xvfbpid" ]; then
+    kill "$xvfbpid" 2>/dev/null
+    wait "$xvfbpid" 2>/dev/null
+  fi
+  rm -rf "$work"
+  return 0
+}
+trap cleanup EXIT
+
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+
+if [ "$mode" = nodisplay ]; then
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$demo" >"$work/out" 2>"$work/err" || status=$?
+  cat "$work/err" >&2
+  [ "$status" -eq 1 ] || fail "exit status $status without a display, expected 1"
+  # Libraries SDL tries may add lines of their own; the demo's is the one that names it.
+  [ "$(grep -c '^VORN4019:' "$work/err")" -eq 1 ] || fail "expected one line of the demo's on standard error"
+  grep -q '^VORN4019: cannot open a 256x256 window: .*is DISPLAY set?$' "$work/err" ||
+    fail "the line does not say that the window could not be opened"
+  echo "PASS: without a display: $(grep '^VORN4019:' "$work/err")"
+  exit 0
+fi
+
+# A virtual screen on the first free display number.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfbpid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+"$demo" >"$work/out" 2>"$work/err" &
+demopid=$!
+window=$(timeout 20 xdotool search --sync --name '^VORN4019$' | head -n1) || true
+[ -n "$window" ] || fail "no window titled VORN4019 appeared: $(cat "$work/err")"
+
+# A demo built with the address sanitizer checks for leaks as it exits, which takes time of its
+# own; it gets 3 seconds to end where a plain build gets 1.
+endlimit=1
+ldd "$demo" 2>/dev/null | grep -q libasan && endlimit=3
+
+# Waits up to LIMIT seconds for the demo to end; sets `ended` to the status, or fails.
+await_end() {
+  local limit=$1 tenths=0
+  while kill -0 "$demopid" 2>/dev/null; do
+    [ "$tenths" -ge $((limit * 10)) ] && fail "the demo did not end within $limit s"
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  ended=0
+  wait "$demopid" || ended=$?
+  demopid=""
+  echo "ended with status $ended after about $((tenths * 100)) ms"
+}
+
+# Presses and releases KEY (an X key name) in two different frames, so that the keyboard sees
+# the press.
+press() {
+  xdotool keydown --window "$window" "$1"
+  sleep 0.15
+  xdotool keyup --window "$window" "$1"
+  sleep 0.15
+}
+
+# Photographs the window into FILE and sets width, height, white, black and cells from it.
+shot() {
+  local line
+  line=$("$probe" shot "$window" "$1") || fail "cannot photograph the window"
+  read -r _ width _ height _ white _ black _ cells <<<"$line"
+  echo "$1: $line"
+}
+
+case "$mode" in
+keys)
+  geometry=$(xwininfo -id "$window")
+  grep -q 'Width: 256$' <<<"$geometry" || fail "the window is not 256 wide: $geometry"
+  grep -q 'Height: 256$' <<<"$geometry" || fail "the window is not 256 high: $geometry"
+  sleep 1
+  shot "$work/console.ppm"
+  [ "$width" -eq 256 ] && [ "$height" -eq 256 ] || fail "the picture is ${width}x$height"
+  [ "$black" -eq 0 ] || fail "$black black pixels: the console covers the whole window in white and colour"
+  [ "$white" -gt 32768 ] || fail "only $white white pixels: the console's background is white"
+  # Three trails and five logos: more than the logos alone can fill (5 x 18 cells).
+  [ "$cells" -gt 90 ] || fail "only $cells coloured cells: no trails to be seen"
+  full=$cells
+
+  press 1
+  press 3
+  sleep 0.3
+  for n in 1 2; do
+    shot "$work/logos$n.ppm"
+    [ "$black" -eq 0 ] || fail "$black black pixels with the effects off"
+    [ "$cells" -le 90 ] || fail "$cells coloured cells with scrollers and trails off: more than the five logos"
+    [ "$cells" -gt 0 ] || fail "the logos are gone"
+    sleep 0.2
+  done
+  cmp -s "$work/logos1.ppm" "$work/logos2.ppm" && fail "two pictures 0.2 s apart are the same: the logos stand still"
+
+  press 3
+  press 1
+  sleep 0.3
+  shot "$work/again.ppm"
+  [ "$cells" -gt 90 ] || fail "only $cells coloured cells after 3 and 1 again: the trails did not come back"
+  echo "coloured cells: $full with everything on, at most 90 with the effects off, $cells on again"
+
+  xdotool keydown --window "$window" Escape
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  ;;
+close)
+  sleep 0.5
+  "$probe" close "$window" || fail "cannot send the close request"
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "the close request ended the demo with status $ended"
+  ;;
+cpu)
+  ticks_per_second=$(getconf CLK_TCK)
+  used() { awk '{ print $14 + $15 }' "/proc/$demopid/stat"; }
+  before=$(used)
+  sleep 10
+  after=$(used)
+  percent=$(((after - before) * 100 / (ticks_per_second * 10)))
+  echo "CPU use over 10 s at 25 frames per second: $((after - before)) ticks of $((ticks_per_second * 10)), about $percent % of one core"
+  [ "$percent" -lt 50 ] || fail "the demo used $percent % of a core: it spins instead of sleeping"
+  xdotool keydown --window "$window" Escape
+  await_end 5
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
+echo "PASS: $mode"
