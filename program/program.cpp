@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "audio/sample.h"
+#include "core/array.h"
 #include "core/cycle.h"
 #include "core/random.h"
 #include "core/sintable.h"
@@ -118,6 +119,9 @@ uint8_t PROGRAMInit(void) {
   keyboard = SDLKBDNew();
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
+  // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
+  if (sound != nullptr && sound->queue != nullptr)
+    while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
@@ -243,8 +247,8 @@ void PROGRAMFrame(void) {
   BYTEMAPFillRect(grid, 0, 0, winwidth / 8, winheight / 8, 32);
   for (int32_t k = 0; k < 3; k++) {
     if (!doqix[k]) continue;
-    QIXDraw(qix[k]);
     QIXStep(qix[k]);
+    QIXDraw(qix[k]);
   }
   if (doscroll) {
     if (framecount % 2 != 0) {
