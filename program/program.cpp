@@ -247,8 +247,8 @@ void PROGRAMFrame(void) {
   BYTEMAPFillRect(grid, 0, 0, winwidth / 8, winheight / 8, 32);
   for (int32_t k = 0; k < 3; k++) {
     if (!doqix[k]) continue;
-    QIXStep(qix[k]);
     QIXDraw(qix[k]);
+    QIXStep(qix[k]);
   }
   if (doscroll) {
     if (framecount % 2 != 0) {
