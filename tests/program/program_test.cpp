@@ -20,6 +20,7 @@
 #include "core/txt.h"
 #include "platform/fps.h"
 #include "program/assets.h"
+#include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
 
@@ -351,6 +352,44 @@ TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
   IMGFree(&expected);
   EXPECT_EQ(logoxphase, 2 * 27);
   EXPECT_EQ(logoyphase, 231 + 2 * 19);
+}
+
+// Each frame starts from a cleared image: with a font whose glyphs are all 0 (drawn as
+// transparent by the console and as black by the logos) the whole frame is black, however the
+// previous frame looked.
+TEST_F(ProgramTest, NothingOfThePreviousFrameSurvives) {
+  PROGRAMFrame();
+  IMG *const sheet = font->image;
+  IMG *blank = IMGNew();
+  IMGResize(blank, sheet->width, sheet->height);
+  font->image = blank;
+  PROGRAMFrame();
+  font->image = sheet;
+  int32_t lit = 0;
+  for (int32_t i = 0; i < 256 * 256; i++) lit += frame->pixels[i] != 0;
+  EXPECT_EQ(lit, 0) << "pixels left from the frame before";
+  IMGFree(&blank);
+}
+
+// A trail is drawn from where it stood before the frame, then moved once.
+TEST_F(ProgramTest, ATrailIsDrawnFromItsPlaceBeforeTheFrameAndThenStepped) {
+  doscroll = 0;
+  doqix[0] = 1;
+  doqix[1] = doqix[2] = 0;
+  QIX before = *qix[0];
+  BYTEMAP *expected = BYTEMAPNew();
+  BYTEMAPResize(expected, 32, 32);
+  BYTEMAPFillRect(expected, 0, 0, 32, 32, 32);
+  before.target = expected;
+  QIXDraw(&before);
+  PROGRAMFrame();
+  EXPECT_EQ(CharPicture(grid), CharPicture(expected));
+  QIXStep(&before);
+  EXPECT_EQ(qix[0]->x1, before.x1);
+  EXPECT_EQ(qix[0]->y1, before.y1);
+  EXPECT_EQ(qix[0]->x2, before.x2);
+  EXPECT_EQ(qix[0]->y2, before.y2);
+  BYTEMAPFree(&expected);
 }
 
 TEST_F(ProgramTest, TheLogoPhasesComeBackAfter1024Frames) {
