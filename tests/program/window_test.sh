@@ -4,12 +4,14 @@
 #   window_test.sh DEMO PROBE keys       window titled "VORN4019", 256 x 256, showing the console;
 #                                        keys 1 and 3 empty the console and bring it back; ESC
 #                                        ends the process with status 0 within a second
-#   window_test.sh DEMO PROBE close      the window manager's close request ends it with status 0
+#   window_test.sh DEMO PROBE close      without a sound device the console shows all the same;
+#                                        the window manager's close request ends it with status 0
 #   window_test.sh DEMO PROBE cpu        10 seconds at 25 frames per second use well under half
 #                                        a core (prints the share measured)
 #   window_test.sh DEMO PROBE nodisplay  without any display it says so on one line and exits 1
 #
-# DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver.
+# DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver (to no
+# device at all in the close test).
 # Exit status 77 (reported as skipped) when a tool the test needs is not installed.
 set -euo pipefail
 
@@ -21,13 +23,6 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is not installed (the test command installs it)"
-    exit 77
-  }
-done
 
 work=$(mktemp -d)
 xvfbpid=""
@@ -63,6 +58,13 @@ if [ "$mode" = nodisplay ]; then
   exit 0
 fi
 
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: $tool is not installed (the test command installs it)"
+    exit 77
+  }
+done
+
 # A virtual screen on the first free display number.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfbpid=$!
@@ -73,6 +75,8 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# The close test runs without any sound device: the demo then plays nothing and shows the same.
+[ "$mode" = close ] && export SDL_AUDIODRIVER=no-such-device
 "$demo" >"$work/out" 2>"$work/err" &
 demopid=$!
 window=$(timeout 20 xdotool search --sync --name '^VORN4019$' | head -n1) || true
@@ -153,6 +157,8 @@ keys)
   ;;
 close)
   sleep 0.5
+  shot "$work/silent.ppm"
+  [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without sound the console does not show"
   "$probe" close "$window" || fail "cannot send the close request"
   await_end "$endlimit"
   [ "$ended" -eq 0 ] || fail "the close request ended the demo with status $ended"
