@@ -1,7 +1,8 @@
 // The long run of the demo's scene: PROGRAMInit, then PROGRAMFrame again and again on SDL's
 // dummy video and audio drivers, with a virtual clock so that no frame sleeps, and the keys
 // space, 6, 5, 1 and 3 pressed in turn at fixed intervals. It checks that every frame after
-// the first allocates nothing and that the resident memory after the first frames stays flat.
+// the first allocates and frees nothing and that the resident memory after the first frames
+// stays flat.
 //
 //   soak [--frames N] [--rss-slack KB]     N frames (20000); KB of growth allowed (256, -1: off)
 //
@@ -38,7 +39,7 @@ void __real_free(void *block);
 namespace {
 
 std::atomic<uint64_t> allocations{0}; // malloc, calloc and realloc calls of the library
-std::atomic<uint64_t> releases{0};    // free calls with a block
+std::atomic<uint64_t> releases{0};    // its free calls with a block
 
 } // namespace
 
@@ -165,7 +166,7 @@ int main(int argc, char *argv[]) {
   // The resident memory is taken once the first frames have made what they keep.
   const int64_t settled = frames >= 2000 ? 1000 : frames / 2;
 
-  uint64_t first_frame = 0, later = 0, worst = 0;
+  uint64_t first_frame = 0, later = 0, worst = 0, later_frees = 0;
   int64_t presses = 0, missed = 0;
   int64_t worst_frame = -1;
   int64_t rss_settled = -1, rss_peak = -1, rss_end = -1;
@@ -176,9 +177,10 @@ int main(int argc, char *argv[]) {
     if (f > interval && f % interval == 1) PushKey(key, false);
     const uint8_t scroll = doscroll;
     const uint8_t trails[3] = {doqix[0], doqix[1], doqix[2]};
-    const uint64_t before = allocations.load();
+    const uint64_t before = allocations.load(), freed = releases.load();
     PROGRAMFrame();
     const uint64_t made = allocations.load() - before;
+    if (f > 0) later_frees += releases.load() - freed;
     if (press) {
       presses++;
       if (!KeyTookEffect(key, scroll, trails)) missed++;
@@ -201,12 +203,14 @@ int main(int argc, char *argv[]) {
   rss_end = ResidentKB();
   if (rss_end > rss_peak) rss_peak = rss_end;
 
-  std::printf("soak: %lld frames; allocations: %llu in the first frame, %llu after it; resident memory "
+  std::printf("soak: %lld frames; allocations: %llu in the first frame, %llu after it (frees after it: "
+              "%llu); resident memory "
               "%lld KB after frame %lld, %lld KB at most after it, %lld KB at the end; %lld keys; fps %d\n",
               static_cast<long long>(frames), static_cast<unsigned long long>(first_frame),
-              static_cast<unsigned long long>(later), static_cast<long long>(rss_settled),
-              static_cast<long long>(settled), static_cast<long long>(rss_peak),
-              static_cast<long long>(rss_end), static_cast<long long>(presses), static_cast<int>(fps));
+              static_cast<unsigned long long>(later), static_cast<unsigned long long>(later_frees),
+              static_cast<long long>(rss_settled), static_cast<long long>(settled),
+              static_cast<long long>(rss_peak), static_cast<long long>(rss_end),
+              static_cast<long long>(presses), static_cast<int>(fps));
   int status = 0;
   if (missed > 0) {
     std::printf("soak: FAILED: %lld of %lld keys had no effect\n", static_cast<long long>(missed),
@@ -217,6 +221,11 @@ int main(int argc, char *argv[]) {
     std::printf("soak: FAILED: frames after the first allocated %llu times (most, %llu, in frame %lld)\n",
                 static_cast<unsigned long long>(later), static_cast<unsigned long long>(worst),
                 static_cast<long long>(worst_frame));
+    status = 1;
+  }
+  if (later_frees > 0) {
+    std::printf("soak: FAILED: frames after the first freed %llu blocks\n",
+                static_cast<unsigned long long>(later_frees));
     status = 1;
   }
   if (slack >= 0 && (rss_settled < 0 || rss_peak - rss_settled > slack)) {
