@@ -47,7 +47,7 @@ unset SDL_VIDEODRIVER
 
 if [ "$mode" = nodisplay ]; then
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$demo" >"$work/out" 2>"$work/err" || status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$demo" >"$work/out" 2>"$work/err" || status=$?
   cat "$work/err" >&2
   [ "$status" -eq 1 ] || fail "exit status $status without a display, expected 1"
   # Libraries SDL tries may add lines of their own; the demo's is the one that names it.
@@ -111,13 +111,13 @@ await_end() {
   echo "ended with status $ended after about $((tenths * 100)) ms"
 }
 
-# Presses and releases KEY (an X key name) in two different frames, so that the keyboard sees
-# the press.
+# Presses and releases KEY (an X key name) several frames apart, so that the keyboard sees the
+# press even when a frame comes late; a held key acts once.
 press() {
   xdotool keydown --window "$window" "$1"
-  sleep 0.15
+  sleep 0.3
   xdotool keyup --window "$window" "$1"
-  sleep 0.15
+  sleep 0.2
 }
 
 # Photographs the window into FILE and sets width, height, white, black and cells from it.
