@@ -512,6 +512,40 @@ TEST_F(ProgramTest, KeyEventsActThroughTheLowByteOfTheirSymbol) {
   }
 }
 
+// The rate keys act from the frame after the one in which they were pressed: 6 gives
+// 20000-microsecond frames, 5 brings back 40000.
+TEST_F(ProgramTest, RateKeysChangeTheFramePeriodFromTheNextFrame) {
+  fpsrate = 25;
+  PROGRAMFrame();
+  EXPECT_EQ(FPSstate.frameperiod, 40000);
+  const struct {
+    SDLKey sym;
+    int32_t during, after;
+  } presses[] = {{SDLK_6, 40000, 20000}, {SDLK_5, 20000, 40000}};
+  for (const auto &p : presses) {
+    SCOPED_TRACE(SDL_GetKeyName(p.sym));
+    PushKey(p.sym);
+    PROGRAMFrame();
+    EXPECT_EQ(FPSstate.frameperiod, p.during);
+    PROGRAMFrame();
+    EXPECT_EQ(FPSstate.frameperiod, p.after);
+  }
+}
+
+// A key pressed and released between two polls is never seen.
+TEST_F(ProgramTest, AKeyReleasedBeforeThePollIsLost) {
+  doscroll = 1;
+  PushKey(SDLK_1);
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.type = SDL_KEYUP;
+  up.key.state = SDL_RELEASED;
+  up.key.keysym.sym = SDLK_1;
+  ASSERT_EQ(SDL_PushEvent(&up), 0) << SDL_GetError();
+  PROGRAMFrame();
+  EXPECT_EQ(doscroll, 1);
+}
+
 // A key pressed during a frame changes the picture from the next frame on.
 TEST_F(ProgramTest, KeyThreeWithOnlyTrailOneOffShowsOnlyTrailOneFromTheNextFrame) {
   doscroll = 0;
