@@ -20,7 +20,7 @@ VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual X server with the tools
 # that drive and photograph a real window, and clang with its fuzzing runtime.
-VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick
+VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   clang libclang-rt-14-dev)
 
 # vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
