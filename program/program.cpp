@@ -120,8 +120,12 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  if (sound != nullptr && sound->queue != nullptr)
+  // The device already plays, so the queue is changed under its lock.
+  if (sound != nullptr && sound->queue != nullptr) {
+    SDL_LockAudio();
     while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
+    SDL_UnlockAudio();
+  }
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
