@@ -1,0 +1,113 @@
+#include "tools/record/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "audio/sample.h"
+#include "tests/tools/wav_header.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string &name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class WavFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    name = ::testing::TempDir() + "wav_test_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
+  }
+  void TearDown() override { std::remove(name.c_str()); }
+  std::string name;
+};
+
+TEST_F(WavFile, StreamedFramesGetTheirSizesInTheHeader) {
+  WAV *wav = WAVOpen(name.c_str());
+  ASSERT_NE(wav, nullptr);
+  const uint8_t first[] = {0x01, 0x00, 0xFF, 0xFF};
+  const uint8_t second[] = {0x00, 0x80};
+  EXPECT_EQ(WAVWrite(wav, first, sizeof first), 1);
+  EXPECT_EQ(WAVWrite(wav, second, sizeof second), 1);
+  EXPECT_EQ(WAVWrite(wav, nullptr, 0), 1);
+  EXPECT_EQ(WAVClose(&wav), 1);
+  EXPECT_EQ(wav, nullptr);
+  std::vector<uint8_t> expected = Header(6);
+  expected.insert(expected.end(), {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80});
+  EXPECT_EQ(Bytes(name), expected);
+}
+
+TEST_F(WavFile, SampleValuesKeepTheirLowTwoBytes) {
+  const int32_t values[] = {0, 1, -1, 32767, 32768, 65535, -32769, 0x12345678};
+  SAMPLE *sample = SAMPLENew();
+  SAMPLESetLength(sample, 8);
+  for (int32_t i = 0; i < 8; i++) sample->values[i] = values[i];
+  ASSERT_EQ(WAVSaveSAMPLE(sample, name.c_str()), 1);
+  std::vector<uint8_t> expected = Header(16);
+  expected.insert(expected.end(), {0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0xFF, 0xFF,
+                                   0xFF, 0x7F, 0x78, 0x56});
+  EXPECT_EQ(Bytes(name), expected);
+  SAMPLEFree(&sample);
+}
+
+TEST_F(WavFile, LongSampleIsWrittenWhole) {
+  SAMPLE *sample = SAMPLENew();
+  SAMPLESetLength(sample, 10000); // more than one run of the converter
+  for (int32_t i = 0; i < 10000; i++) sample->values[i] = i * 3 - 15000;
+  ASSERT_EQ(WAVSaveSAMPLE(sample, name.c_str()), 1);
+  const std::vector<uint8_t> bytes = Bytes(name);
+  ASSERT_EQ(bytes.size(), 44u + 20000u);
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < 10000; i++)
+    wrong += static_cast<int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8)) != i * 3 - 15000;
+  EXPECT_EQ(wrong, 0);
+  SAMPLEFree(&sample);
+}
+
+TEST_F(WavFile, RefusalsMarkTheFileFailed) {
+  const uint8_t frame[] = {1, 2, 3, 4};
+  struct Case {
+    const char *what;
+    uint32_t before; // data bytes counted before the write
+    uint32_t bytes;
+  } cases[] = {
+      {"half a frame", 0, 3},
+      {"past the 32-bit RIFF size", WAV_MAX_DATA - 2, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WAV *wav = WAVOpen(name.c_str());
+    ASSERT_NE(wav, nullptr);
+    wav->bytes = c.before;
+    EXPECT_EQ(WAVWrite(wav, frame, c.bytes), 0);
+    EXPECT_EQ(WAVWrite(wav, frame, 2), 0) << "nothing more after a refusal";
+    EXPECT_EQ(wav->bytes, c.before);
+    EXPECT_EQ(WAVClose(&wav), 0);
+  }
+  WAV *wav = WAVOpen(name.c_str());
+  ASSERT_NE(wav, nullptr);
+  wav->bytes = WAV_MAX_DATA - 4;
+  EXPECT_EQ(WAVWrite(wav, frame, 4), 1) << "the last whole frames still fit";
+  EXPECT_EQ(WAVClose(&wav), 1);
+}
+
+TEST_F(WavFile, NullArgumentsAndUnwritablePlaces) {
+  EXPECT_EQ(WAVOpen(nullptr), nullptr);
+  EXPECT_EQ(WAVOpen((::testing::TempDir() + "no-such-folder-here/x.wav").c_str()), nullptr);
+  EXPECT_EQ(WAVWrite(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(WAVClose(nullptr), 0);
+  WAV *none = nullptr;
+  EXPECT_EQ(WAVClose(&none), 0);
+  EXPECT_EQ(WAVSaveSAMPLE(nullptr, name.c_str()), 0);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "tools/record/options.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char RECOPTIONSUsage[] =
+    "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--audio FILE] [--keys LIST]\n"
+    "       vorn4019-record --assets DIR\n"
+    "Runs the demo's frames on a virtual clock, without a window or a sound device.\n"
+    "  --frames N    run N frames, 1 to 999999 (at 25 frames per second, 40 ms each)\n"
+    "  --out DIR     write DIR/frame-NNNNNN.ppm (256 x 256, P6), NNNNNN the frame number;\n"
+    "                DIR is made when missing\n"
+    "  --every K     write frames K, 2K, 3K, ... only (default 1: every frame)\n"
+    "  --grid        also write DIR/grid-NNNNNN.pgm, the 32 x 32 character codes (P5)\n"
+    "  --audio FILE  write the sound as a WAV file (PCM, 44100 Hz, mono, 16-bit)\n"
+    "  --keys LIST   press keys: FRAME:KEY,... acting in that frame, one key per frame;\n"
+    "                KEY is esc, space, a digit, q, w, e, or a key code of two or more\n"
+    "                digits (27 is ESC); esc ends the run after its frame is written\n"
+    "  --assets DIR  write the built-in assets into DIR instead of running: font.ppm,\n"
+    "                sample-0.txt to sample-5.txt, sample-0.wav to sample-5.wav, scrolltext.txt\n";
+
+namespace {
+
+// Formats the reason of a refusal into the caller's buffer; returns null for the parse.
+RECOPTIONS *Refuse(RECOPTIONS *options, char *message, int32_t size, const char *format, ...) {
+  if (message != nullptr && size > 0) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, static_cast<size_t>(size), format, args);
+    va_end(args);
+  }
+  RECOPTIONSFree(&options);
+  return nullptr;
+}
+
+// A whole number of decimal digits from 1 to MAX, or 0 when TEXT (which ends at END, or at its
+// zero when END is null) is anything else.
+int32_t Number(const char *text, const char *end, int32_t max) {
+  if (end == nullptr) end = text + std::strlen(text);
+  if (text == end) return 0;
+  int64_t value = 0;
+  for (const char *c = text; c < end; c++) {
+    if (*c < '0' || *c > '9') return 0;
+    value = value * 10 + (*c - '0');
+    if (value > max) return 0;
+  }
+  return static_cast<int32_t>(value);
+}
+
+int CompareKeys(const void *a, const void *b) {
+  const int32_t fa = static_cast<const RECKEY *>(a)->frame;
+  const int32_t fb = static_cast<const RECKEY *>(b)->frame;
+  return (fa > fb) - (fa < fb);
+}
+
+// Parses LIST into options->keys; on failure writes the reason and returns 0.
+uint8_t ParseKeys(RECOPTIONS *options, const char *list, char *message, int32_t size) {
+  int32_t items = 1;
+  for (const char *c = list; *c != 0; c++) items += *c == ',';
+  options->keys = static_cast<RECKEY *>(std::calloc(static_cast<size_t>(items), sizeof(RECKEY)));
+  if (options->keys == nullptr) {
+    std::snprintf(message, static_cast<size_t>(size), "--keys: out of memory");
+    return 0;
+  }
+  const char *item = list;
+  for (int32_t i = 0; i < items; i++) {
+    const char *end = std::strchr(item, ',');
+    if (end == nullptr) end = item + std::strlen(item);
+    const int length = static_cast<int>(end - item);
+    const char *colon = static_cast<const char *>(std::memchr(item, ':', static_cast<size_t>(end - item)));
+    if (colon == nullptr) {
+      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' is not FRAME:KEY", length, item);
+      return 0;
+    }
+    const int32_t frame = Number(item, colon, RECOPTIONS_MAX_FRAMES);
+    if (frame == 0) {
+      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' needs a frame from 1 to %d", length,
+                    item, RECOPTIONS_MAX_FRAMES);
+      return 0;
+    }
+    char key[16] = "";
+    const int keylength = static_cast<int>(end - colon - 1);
+    if (keylength < static_cast<int>(sizeof key))
+      std::snprintf(key, sizeof key, "%.*s", keylength, colon + 1);
+    const int32_t symbol = RECKEYSymbol(key);
+    if (symbol == 0) {
+      std::snprintf(message, static_cast<size_t>(size),
+                    "--keys: '%.*s' names no key (esc, space, a digit, q, w, e, or a key code 01 to %d)",
+                    length, item, RECKEY_MAX_SYMBOL);
+      return 0;
+    }
+    options->keys[i] = {frame, symbol};
+    options->keycount = i + 1;
+    item = end + 1;
+  }
+  std::qsort(options->keys, static_cast<size_t>(items), sizeof(RECKEY), CompareKeys);
+  for (int32_t i = 1; i < items; i++) {
+    if (options->keys[i].frame == options->keys[i - 1].frame) {
+      std::snprintf(message, static_cast<size_t>(size),
+                    "--keys: frame %d has two keys; the keyboard gives one key per frame",
+                    options->keys[i].frame);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+} // namespace
+
+int32_t RECKEYSymbol(const char *key) {
+  if (key == nullptr) return 0;
+  static const struct {
+    const char *name;
+    int32_t symbol;
+  } names[] = {{"esc", 27}, {"space", 32}, {"q", 113}, {"w", 119}, {"e", 101}};
+  for (const auto &n : names) {
+    if (std::strcmp(key, n.name) == 0) return n.symbol;
+  }
+  const size_t length = std::strlen(key);
+  if (length == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
+  return length >= 2 ? Number(key, nullptr, RECKEY_MAX_SYMBOL) : 0;
+}
+
+RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, int32_t size) {
+  auto *options = static_cast<RECOPTIONS *>(std::calloc(1, sizeof(RECOPTIONS)));
+  if (options == nullptr) return Refuse(nullptr, message, size, "out of memory");
+  const char *frames = nullptr;
+  const char *every = nullptr;
+  const char *keys = nullptr;
+  for (int i = 1; i < argc; i++) {
+    const char *arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      options->help = 1;
+      continue;
+    }
+    if (std::strcmp(arg, "--grid") == 0) {
+      if (options->grid) return Refuse(options, message, size, "--grid is given twice");
+      options->grid = 1;
+      continue;
+    }
+    static const char *const valued[] = {"--frames", "--out", "--every", "--audio", "--keys", "--assets"};
+    const char **slots[] = {&frames, &options->out, &every, &options->audio, &keys, &options->assets};
+    int which = -1;
+    const char *value = nullptr;
+    for (int v = 0; v < 6; v++) {
+      const size_t n = std::strlen(valued[v]);
+      if (std::strncmp(arg, valued[v], n) != 0) continue;
+      if (arg[n] == 0) {
+        which = v;
+        if (i + 1 >= argc) return Refuse(options, message, size, "%s needs a value", valued[v]);
+        value = argv[++i];
+      } else if (arg[n] == '=') {
+        which = v;
+        value = arg + n + 1;
+      }
+    }
+    if (which < 0) return Refuse(options, message, size, "unknown argument '%s'", arg);
+    if (*slots[which] != nullptr) return Refuse(options, message, size, "%s is given twice", valued[which]);
+    if (value[0] == 0) return Refuse(options, message, size, "%s needs a value", valued[which]);
+    *slots[which] = value;
+  }
+  if (options->help) {
+    options->out = options->audio = options->assets = nullptr;
+    options->grid = 0;
+    return options;
+  }
+  if (options->assets != nullptr) {
+    if (frames || every || keys || options->out || options->audio || options->grid)
+      return Refuse(options, message, size,
+                    "--assets writes the built-in assets instead of running; "
+                    "it takes no other option");
+    return options;
+  }
+  if (frames == nullptr) return Refuse(options, message, size, "--frames N is required");
+  options->frames = Number(frames, nullptr, RECOPTIONS_MAX_FRAMES);
+  if (options->frames == 0)
+    return Refuse(options, message, size, "--frames needs a whole number from 1 to %d, not '%s'",
+                  RECOPTIONS_MAX_FRAMES, frames);
+  if (options->out == nullptr) return Refuse(options, message, size, "--out DIR is required");
+  options->every = 1;
+  if (every != nullptr) {
+    options->every = Number(every, nullptr, RECOPTIONS_MAX_FRAMES);
+    if (options->every == 0)
+      return Refuse(options, message, size, "--every needs a whole number from 1 to %d, not '%s'",
+                    RECOPTIONS_MAX_FRAMES, every);
+  }
+  if (keys != nullptr) {
+    char reason[160];
+    if (!ParseKeys(options, keys, reason, sizeof reason)) return Refuse(options, message, size, "%s", reason);
+    const RECKEY &last = options->keys[options->keycount - 1];
+    if (last.frame > options->frames)
+      return Refuse(options, message, size, "--keys: frame %d is past the last frame, %d", last.frame,
+                    options->frames);
+  }
+  return options;
+}
+
+void RECOPTIONSFree(RECOPTIONS **options) {
+  if (options == nullptr || *options == nullptr) return;
+  std::free((*options)->keys);
+  std::free(*options);
+  *options = nullptr;
+}

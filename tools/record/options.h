@@ -1,0 +1,54 @@
+// RECOPTIONS: the offline renderer's command line, checked in full before anything runs.
+//
+//   --frames N     frames to run, 1 to 999999 (required unless --assets)
+//   --out DIR      folder for the pictures (required unless --assets)
+//   --every K      pictures of frames K, 2K, 3K, ... (default 1)
+//   --grid         also the character grid of those frames
+//   --audio FILE   the sound as a WAV file
+//   --keys LIST    FRAME:KEY,... one key per frame
+//   --assets DIR   write the built-in assets instead of running; takes no other option
+//   --help         the usage text
+//
+// Each option may also be written --name=value. A KEY is a name (esc, space, q, w, e), a
+// single digit (the digit's key: 1, 2, 3, 5 and 6 are the demo's) or a key code of two or more
+// digits, 01 to 322, standing for the SDL key symbol of that number; the keyboard keeps its
+// low byte, so 27 and 283 (F2) both act as ESC.
+//
+// Ownership: a parsed record owns its key list; its texts point into the arguments, which the
+// caller keeps. Threading: none.
+#pragma once
+
+#include <cstdint>
+
+struct RECKEY {
+  int32_t frame;  // the 1-based frame whose key handling sees it
+  int32_t symbol; // the SDL key symbol pressed, 1 to RECKEY_MAX_SYMBOL
+};
+
+struct RECOPTIONS {
+  int32_t frames;     // frames to run; 0 with --assets or --help
+  int32_t every;      // pictures of every K-th frame; 1 when not given
+  uint8_t grid;       // 1: also the grids
+  uint8_t help;       // 1: --help was asked for; nothing else is checked
+  const char *out;    // folder for the pictures; null with --assets or --help
+  const char *audio;  // the WAV file to write; null for none
+  const char *assets; // folder for the built-in assets; null when running
+  int32_t keycount;   // entries in keys
+  RECKEY *keys;       // owned, in frame order, at most one per frame, all within frames
+};
+
+// The largest frame count and picture step: frame numbers have six digits.
+constexpr int32_t RECOPTIONS_MAX_FRAMES = 999999;
+// The largest SDL 1.2 key symbol (SDLK_LAST - 1).
+constexpr int32_t RECKEY_MAX_SYMBOL = 322;
+
+// The usage text, ending in a newline.
+extern const char RECOPTIONSUsage[];
+
+// Parses ARGC arguments at ARGV (ARGV[0], the program, is skipped). Returns a new record, or
+// null with a one-line reason (no newline) in MESSAGE, which holds SIZE bytes.
+RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, int32_t size);
+// Releases the key list and the record and sets *options to null.
+void RECOPTIONSFree(RECOPTIONS **options);
+// The SDL key symbol that KEY names (see above), or 0 when it names none.
+int32_t RECKEYSymbol(const char *key);

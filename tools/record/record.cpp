@@ -1,0 +1,250 @@
+// vorn4019-record: the demo without a screen. It runs the demo's own set-up and frames
+// (PROGRAMInit, PROGRAMFrame) on SDL's dummy video driver, with time made virtual and the sound
+// device modelled (tools/record/vtime.h, reached through the linker's --wrap of SDL's timer and
+// audio calls), and writes the pictures, character grids and sound of the run. Every run with
+// the same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
+//
+// Exit status: 0 done (also when the key list's esc ended the run), 1 a file could not be
+// written or the scene could not be set up, 2 bad arguments (usage on standard error).
+#include <SDL.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "audio/sample.h"
+#include "core/txt.h"
+#include "program/assets.h"
+#include "program/program.h"
+#include "raster/bytemap.h"
+#include "raster/img.h"
+#include "tools/record/options.h"
+#include "tools/record/vtime.h"
+#include "tools/record/wav.h"
+
+static_assert(RECKEY_MAX_SYMBOL == SDLK_LAST - 1, "key codes are SDL 1.2 key symbols");
+
+namespace {
+
+const char *const program = "vorn4019-record";
+
+// The run in progress, kept where the exit handler finds it: ESC ends the process inside the
+// demo's key handler, and what the run has made so far is still to be written then.
+struct Run {
+  const RECOPTIONS *options; // the command line
+  WAV *wav;                  // the sound file, or null
+  int32_t frame;             // the frame running or last run, 1-based; 0 before the first
+  uint8_t inframe;           // 1 while PROGRAMFrame runs
+  uint8_t done;              // 1 once everything is written and closed
+};
+Run run = {};
+
+// The sink of the modelled sound device: each buffer goes into the WAV as it is served.
+void ToWav(void *context, const uint8_t *data, int32_t bytes) {
+  WAVWrite(static_cast<WAV *>(context), data, static_cast<uint32_t>(bytes));
+}
+
+// DIR/PREFIX-NNNNNN.SUFFIX for FRAME.
+std::string FramePath(const char *dir, const char *prefix, int32_t frame, const char *suffix) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/%s-%06d.%s", prefix, frame, suffix);
+  return std::string(dir) + name;
+}
+
+bool Complain(const std::string &what) {
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what.c_str(), std::strerror(errno));
+  return false;
+}
+
+// Writes the picture (and grid) of the frame just run, when it is one to keep.
+bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
+  if (frame % options.every != 0) return true;
+  const std::string picture = FramePath(options.out, "frame", frame, "ppm");
+  errno = 0;
+  if (!IMGSavePPM(::frame, picture.c_str())) return Complain(picture);
+  if (options.grid) {
+    const std::string cells = FramePath(options.out, "grid", frame, "pgm");
+    if (!BYTEMAPSavePGM(grid, cells.c_str())) return Complain(cells);
+  }
+  return true;
+}
+
+// Closes the sound file; true when all of it was written.
+bool CloseWav(void) {
+  if (run.wav == nullptr) return true;
+  VTIMESetSink(nullptr, nullptr);
+  errno = 0;
+  if (!WAVClose(&run.wav)) return Complain(run.options->audio);
+  return true;
+}
+
+// At process exit: when a frame did not return (ESC, or a quit request SDL turned into one),
+// that frame's picture was shown already and is written now, then the sound file is closed.
+// The status cannot change from here except to report a failed write.
+void FinishAtExit(void) {
+  if (run.done || run.options == nullptr) return;
+  run.done = 1;
+  bool ok = true;
+  if (run.inframe) ok = WriteFrame(*run.options, run.frame);
+  if (!CloseWav()) ok = false;
+  if (!ok) std::_Exit(1);
+}
+
+// Progress on standard error, once a second of real time, for runs that take longer.
+class Progress {
+public:
+  explicit Progress(int32_t frames) : frames_(frames), last_(std::chrono::steady_clock::now()) {}
+  void Frame(int32_t frame) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    shown_ = true;
+    std::fprintf(stderr, "%s: frame %d of %d%s", program, frame, frames_, tty_ ? "\r" : "\n");
+  }
+  ~Progress() {
+    if (shown_ && tty_) std::fprintf(stderr, "\n");
+  }
+
+private:
+  int32_t frames_;
+  std::chrono::steady_clock::time_point last_;
+  bool shown_ = false;
+  bool tty_ = isatty(2) != 0;
+};
+
+bool WriteBytes(const std::string &name, const void *data, size_t size) {
+  std::FILE *file = std::fopen(name.c_str(), "wb");
+  bool ok = file != nullptr && std::fwrite(data, 1, size, file) == size;
+  if (file != nullptr && std::fclose(file) != 0) ok = false;
+  return ok || Complain(name);
+}
+
+// The built-in assets as files: the font image's own bytes, each sound in its text form and
+// as a WAV, and the scroll text.
+int WriteAssets(const char *dir) {
+  const std::string base = std::string(dir) + "/";
+  errno = 0;
+  if (!WriteBytes(base + "font.ppm", fontimage, sizeof fontimage)) return 1;
+  for (int32_t i = 0; i < sampletable.count; i++) {
+    const std::string name = base + "sample-" + std::to_string(i);
+    char *text = SAMPLEToASCII(&sampletable.records[i]);
+    if (text == nullptr) {
+      std::fprintf(stderr, "%s: out of memory\n", program);
+      return 1;
+    }
+    const bool written = WriteBytes(name + ".txt", text, std::strlen(text));
+    std::free(text);
+    if (!written) return 1;
+    errno = 0;
+    if (!WAVSaveSAMPLE(&sampletable.records[i], (name + ".wav").c_str())) {
+      Complain(name + ".wav");
+      return 1;
+    }
+  }
+  if (!WriteBytes(base + "scrolltext.txt", scrolltext, static_cast<size_t>(TXTLength(scrolltext)))) return 1;
+  return 0;
+}
+
+bool MakeFolder(const char *dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error && std::filesystem::is_directory(dir, error)) return true;
+  std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", program, dir,
+               error ? error.message().c_str() : "a file of that name is in the way");
+  return false;
+}
+
+// Puts a key press of SYMBOL into SDL's event queue, for the coming frame's keyboard poll.
+bool Press(int32_t symbol) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_KEYDOWN;
+  event.key.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = static_cast<SDLKey>(symbol);
+  return SDL_PushEvent(&event) == 0;
+}
+
+// Sets up the scene and runs the frames; the sound file, when asked for, is open already.
+int RunFrames(const RECOPTIONS &options) {
+  // The dummy drivers whatever the environment says: no window, and SDL's audio is initialised
+  // but never opens a device, since opening goes to the model.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
+    std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, SDL_GetError());
+    return 1;
+  }
+  std::atexit(SDL_Quit);
+  // Registered after SDL_Quit, so it runs before it.
+  std::atexit(FinishAtExit);
+  if (!PROGRAMInit()) return 1; // it said why
+
+  Progress progress(options.frames);
+  int32_t nextkey = 0;
+  for (int32_t f = 1; f <= options.frames; f++) {
+    if (nextkey < options.keycount && options.keys[nextkey].frame == f) {
+      if (!Press(options.keys[nextkey].symbol)) {
+        std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, f, SDL_GetError());
+        return 1;
+      }
+      nextkey++;
+    }
+    run.frame = f;
+    run.inframe = 1;
+    PROGRAMFrame();
+    run.inframe = 0;
+    if (!WriteFrame(options, f)) return 1;
+    progress.Frame(f);
+  }
+  return 0;
+}
+
+int Record(const RECOPTIONS &options) {
+  if (!MakeFolder(options.out)) return 1;
+  run.options = &options;
+  if (options.audio != nullptr) {
+    errno = 0;
+    run.wav = WAVOpen(options.audio);
+    if (run.wav == nullptr) {
+      Complain(options.audio);
+      return 1;
+    }
+    VTIMESetSink(ToWav, run.wav);
+  }
+  int status = RunFrames(options);
+  run.done = 1;
+  if (!CloseWav()) status = 1;
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  char reason[256];
+  RECOPTIONS *options = RECOPTIONSParse(argc, argv, reason, sizeof reason);
+  if (options == nullptr) {
+    std::fprintf(stderr, "%s: %s\n%s", program, reason, RECOPTIONSUsage);
+    return 2;
+  }
+  int status = 0;
+  if (options->help) {
+    std::fputs(RECOPTIONSUsage, stdout);
+  } else if (options->assets != nullptr) {
+    status = MakeFolder(options->assets) ? WriteAssets(options->assets) : 1;
+  } else {
+    status = Record(*options);
+  }
+  // The exit handler must not see a released record if it runs later (it does nothing then).
+  run.done = 1;
+  RECOPTIONSFree(&options);
+  return status;
+}
