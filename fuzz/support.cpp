@@ -69,9 +69,13 @@ void CheckRaster(const BYTEMAP *map, bool empty) {
   uint32_t sum = 0;
   for (size_t i = 0; i < n; i++) sum += map->pixels[i];
   sink = sum;
-  // The empty form "BYTEMAP{}" does not read back.
-  if (n == 0) return;
   char *text = BYTEMAPToASCII(map);
+  if (n == 0) {
+    // The empty form, which does not read back.
+    Require(text != nullptr && std::strcmp(text, "BYTEMAP{}") == 0, "empty map without its empty form");
+    std::free(text);
+    return;
+  }
   Require(text != nullptr || TextFormSize(n) > kAllocationCap, "map without text form");
   if (text == nullptr) return;
   BYTEMAP *back = BYTEMAPFromASCII(text);
@@ -87,9 +91,13 @@ void CheckRaster(const IMG *image, bool empty) {
   uint32_t sum = 0;
   for (size_t i = 0; i < n; i++) sum += image->pixels[i];
   sink = sum;
-  // The empty form "IMG{}" does not read back.
-  if (n == 0) return;
   char *text = IMGToASCII(image);
+  if (n == 0) {
+    // The empty form, which does not read back.
+    Require(text != nullptr && std::strcmp(text, "IMG{}") == 0, "empty image without its empty form");
+    std::free(text);
+    return;
+  }
   Require(text != nullptr || TextFormSize(n) > kAllocationCap, "image without text form");
   if (text == nullptr) return;
   // The text form holds three channels: read back, each pixel's top byte is 0.
