@@ -47,6 +47,32 @@ struct Run {
 };
 Run run = {};
 
+// Progress on standard error, once a second of real time, for runs that take longer. On a
+// terminal the line is rewritten in place and ended when the run ends; elsewhere (a log) each
+// report is a line of its own. Real time serves only this; nothing written depends on it.
+struct Progress {
+  std::chrono::steady_clock::time_point last; // the start, then the last report
+  uint8_t terminal;                           // 1 when standard error is a terminal
+  uint8_t open;                               // 1 while a rewritten line waits for its end
+};
+Progress progress = {};
+
+void ProgressStart(void) {
+  progress.last = std::chrono::steady_clock::now();
+  progress.terminal = isatty(2) ? 1 : 0;
+}
+void ProgressFrame(int32_t frame, int32_t frames) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - progress.last < std::chrono::seconds(1)) return;
+  progress.last = now;
+  std::fprintf(stderr, "%s: frame %d of %d%s", program, frame, frames, progress.terminal ? "\r" : "\n");
+  progress.open = progress.terminal;
+}
+void ProgressEnd(void) {
+  if (progress.open) std::fprintf(stderr, "\n");
+  progress.open = 0;
+}
+
 // The sink of the modelled sound device: each buffer goes into the WAV as it is served.
 void ToWav(void *context, const uint8_t *data, int32_t bytes) {
   WAVWrite(static_cast<WAV *>(context), data, static_cast<uint32_t>(bytes));
@@ -59,8 +85,11 @@ std::string FramePath(const char *dir, const char *prefix, int32_t frame, const 
   return std::string(dir) + name;
 }
 
+// Says that WHAT could not be written, with the system's reason when there is one (clear errno
+// before the attempt).
 bool Complain(const std::string &what) {
-  std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what.c_str(),
+               errno != 0 ? std::strerror(errno) : "the write failed");
   return false;
 }
 
@@ -72,6 +101,7 @@ bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
   if (!IMGSavePPM(::frame, picture.c_str())) return Complain(picture);
   if (options.grid) {
     const std::string cells = FramePath(options.out, "grid", frame, "pgm");
+    errno = 0;
     if (!BYTEMAPSavePGM(grid, cells.c_str())) return Complain(cells);
   }
   return true;
@@ -92,35 +122,15 @@ bool CloseWav(void) {
 void FinishAtExit(void) {
   if (run.done || run.options == nullptr) return;
   run.done = 1;
+  ProgressEnd();
   bool ok = true;
   if (run.inframe) ok = WriteFrame(*run.options, run.frame);
   if (!CloseWav()) ok = false;
   if (!ok) std::_Exit(1);
 }
 
-// Progress on standard error, once a second of real time, for runs that take longer.
-class Progress {
-public:
-  explicit Progress(int32_t frames) : frames_(frames), last_(std::chrono::steady_clock::now()) {}
-  void Frame(int32_t frame) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::seconds(1)) return;
-    last_ = now;
-    shown_ = true;
-    std::fprintf(stderr, "%s: frame %d of %d%s", program, frame, frames_, tty_ ? "\r" : "\n");
-  }
-  ~Progress() {
-    if (shown_ && tty_) std::fprintf(stderr, "\n");
-  }
-
-private:
-  int32_t frames_;
-  std::chrono::steady_clock::time_point last_;
-  bool shown_ = false;
-  bool tty_ = isatty(2) != 0;
-};
-
 bool WriteBytes(const std::string &name, const void *data, size_t size) {
+  errno = 0;
   std::FILE *file = std::fopen(name.c_str(), "wb");
   bool ok = file != nullptr && std::fwrite(data, 1, size, file) == size;
   if (file != nullptr && std::fclose(file) != 0) ok = false;
@@ -131,7 +141,6 @@ bool WriteBytes(const std::string &name, const void *data, size_t size) {
 // as a WAV, and the scroll text.
 int WriteAssets(const char *dir) {
   const std::string base = std::string(dir) + "/";
-  errno = 0;
   if (!WriteBytes(base + "font.ppm", fontimage, sizeof fontimage)) return 1;
   for (int32_t i = 0; i < sampletable.count; i++) {
     const std::string name = base + "sample-" + std::to_string(i);
@@ -188,7 +197,7 @@ int RunFrames(const RECOPTIONS &options) {
   std::atexit(FinishAtExit);
   if (!PROGRAMInit()) return 1; // it said why
 
-  Progress progress(options.frames);
+  ProgressStart();
   int32_t nextkey = 0;
   for (int32_t f = 1; f <= options.frames; f++) {
     if (nextkey < options.keycount && options.keys[nextkey].frame == f) {
@@ -203,8 +212,9 @@ int RunFrames(const RECOPTIONS &options) {
     PROGRAMFrame();
     run.inframe = 0;
     if (!WriteFrame(options, f)) return 1;
-    progress.Frame(f);
+    ProgressFrame(f, options.frames);
   }
+  ProgressEnd();
   return 0;
 }
 
