@@ -19,6 +19,12 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== package: install into a temporary prefix, build and run the examples" >&2
 scripts/check-package.sh build
 
+echo "== fuzzing, bounded: every parser's target for 20 seconds (clang, build-fuzz/)" >&2
+fuzz/run.sh all 20
+
+echo "== soak: 20,000 frames of the demo with keys, nothing allocated after the first" >&2
+build/tests/soak/soak --frames 20000
+
 echo "== sanitized build (address, undefined)" >&2
 vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
