@@ -8,6 +8,7 @@
 
 #include "core/module.h"
 #include "platform/sdldpy.h"
+#include "platform/trace.h"
 
 // Trace lines of every operation; a build-time switch, off. Build with
 // -DVORN_SDLKBD_TRACE=1 to see them on standard output.
@@ -26,22 +27,8 @@ constexpr int32_t kBufferSize = 8;
 
 SDLKBD *singleton = nullptr;
 
-// Prints "NAME_" on entry and "_NAME" when the operation returns, by any path.
-struct Trace {
-  const char *name;
-  explicit Trace(const char *operation) : name(operation) {
-    if (kTrace) std::printf("%s_\n", name);
-  }
-  ~Trace() {
-    if (kTrace) std::printf("_%s\n", name);
-  }
-  Trace(const Trace &) = delete;
-  Trace &operator=(const Trace &) = delete;
-};
-
-void TraceLine(const char *line) {
-  if (kTrace) std::printf("%s", line);
-}
+using Trace = vorn::platform::Trace<kTrace>;
+constexpr auto TraceLine = vorn::platform::TraceLine<kTrace>;
 
 } // namespace
 

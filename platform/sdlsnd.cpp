@@ -9,6 +9,7 @@
 
 #include "audio/sample.h"
 #include "core/array.h"
+#include "platform/trace.h"
 
 // Trace lines of every operation; a build-time switch, off. Build with
 // -DVORN_SDLSND_TRACE=1 to see them on standard output.
@@ -20,22 +21,8 @@ namespace {
 
 constexpr bool kTrace = VORN_SDLSND_TRACE != 0;
 
-// Prints "NAME_" on entry and "_NAME" when the operation returns, by any path.
-struct Trace {
-  const char *name;
-  explicit Trace(const char *operation) : name(operation) {
-    if (kTrace) std::printf("%s_\n", name);
-  }
-  ~Trace() {
-    if (kTrace) std::printf("_%s\n", name);
-  }
-  Trace(const Trace &) = delete;
-  Trace &operator=(const Trace &) = delete;
-};
-
-void TraceLine(const char *line) {
-  if (kTrace) std::printf("%s", line);
-}
+using Trace = vorn::platform::Trace<kTrace>;
+constexpr auto TraceLine = vorn::platform::TraceLine<kTrace>;
 
 } // namespace
 
