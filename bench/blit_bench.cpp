@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
 
@@ -47,15 +48,6 @@ void CoverFrame(benchmark::State &state) {
 BENCHMARK_TEMPLATE(CoverFrame, IMGBlitTransparent)->Name("BlitTransparent1024Cells");
 BENCHMARK_TEMPLATE(CoverFrame, IMGBlitOpaque)->Name("BlitOpaque1024Cells");
 
-void MemcpyFrame(benchmark::State &state) {
-  std::vector<uint32_t> source(framebytes / sizeof(uint32_t), 0xFFFFFFu), destination(source.size());
-  for (auto _ : state) {
-    std::memcpy(destination.data(), source.data(), framebytes);
-    benchmark::DoNotOptimize(destination.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(framebytes));
-}
-BENCHMARK(MemcpyFrame);
+BENCHMARK_CAPTURE(MemcpyBaseline, Frame, framebytes);
 
 } // namespace

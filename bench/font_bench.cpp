@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "text/font.h"
@@ -46,15 +47,6 @@ void ConsoleRender(benchmark::State &state) {
 }
 BENCHMARK(ConsoleRender);
 
-void MemcpyFrame(benchmark::State &state) {
-  std::vector<uint32_t> source(framebytes / sizeof(uint32_t), 0xFFFFFFu), destination(source.size());
-  for (auto _ : state) {
-    std::memcpy(destination.data(), source.data(), framebytes);
-    benchmark::DoNotOptimize(destination.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(framebytes));
-}
-BENCHMARK(MemcpyFrame);
+BENCHMARK_CAPTURE(MemcpyBaseline, Frame, framebytes);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/music.h"
+#include "bench/baseline.h"
 #include "core/random.h"
 
 namespace {
@@ -46,15 +47,6 @@ void BM_MusicRebuild(benchmark::State &state) {
 }
 BENCHMARK(BM_MusicRebuild);
 
-void BM_MemcpyLoop(benchmark::State &state) {
-  std::vector<uint8_t> from(kLoopBytes, 1), to(kLoopBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kLoopBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLoopBytes));
-}
-BENCHMARK(BM_MemcpyLoop);
+BENCHMARK_CAPTURE(MemcpyBaseline, Loop, kLoopBytes);
 
 } // namespace

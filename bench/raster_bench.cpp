@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "raster/img.h"
 
 namespace {
@@ -52,15 +53,6 @@ void BM_TextFormRoundTrip(benchmark::State &state) {
 }
 BENCHMARK(BM_TextFormRoundTrip);
 
-void BM_MemcpyRaster(benchmark::State &state) {
-  std::vector<uint8_t> from(kRasterBytes, 1), to(kRasterBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kRasterBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRasterBytes));
-}
-BENCHMARK(BM_MemcpyRaster);
+BENCHMARK_CAPTURE(MemcpyBaseline, Raster, kRasterBytes);
 
 } // namespace
