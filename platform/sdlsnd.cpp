@@ -153,9 +153,14 @@ void SDLSNDCallback(void *userdata, uint8_t *stream, int32_t len) {
     return;
   }
   auto *head = static_cast<const SAMPLE *>(ARRAYGet(queue, 0));
+  // Muted, or a slot without a SAMPLE: every byte handed over becomes silence, nothing is played.
+  if (snd->mute == 1 || head == nullptr) {
+    std::memset(stream, 0, static_cast<size_t>(len));
+    return;
+  }
   int32_t frames = len >> 1;
   for (int32_t frame = 0; frame < frames; frame++) {
-    if (snd->mute == 1 || head == nullptr) {
+    if (head == nullptr) {
       std::memset(stream + 2 * frame, 0, static_cast<size_t>(len - 2 * frame));
       return;
     }

@@ -159,12 +159,37 @@ TEST_F(SdlsndTest, MuteWritesSilenceAndConsumesNothing) {
   SAMPLE *tone = Keep(MakeSample(10, [](int32_t i) { return 100 + i; }));
   SDLSNDPlaySAMPLE(&snd, tone);
   snd.mute = 1;
-  std::vector<uint8_t> bytes(9, kUntouched);
-  SDLSNDCallback(&snd, bytes.data(), 9);
-  EXPECT_EQ(bytes, std::vector<uint8_t>(9, 0));
-  EXPECT_EQ(snd.position, 0);
+  // Every byte handed over is cleared, even one too short for a frame.
+  for (int32_t len : {9, 1}) {
+    SCOPED_TRACE(testing::Message() << "len " << len);
+    std::vector<uint8_t> bytes(static_cast<size_t>(len), kUntouched);
+    SDLSNDCallback(&snd, bytes.data(), len);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(static_cast<size_t>(len), 0));
+    EXPECT_EQ(snd.position, 0);
+  }
   snd.mute = 0;
   EXPECT_EQ(Play(&snd, 4), (std::vector<int16_t>{100, 101}));
+}
+
+TEST_F(SdlsndTest, NullHeadWritesSilenceAndConsumesNothing) {
+  ARRAYPush(snd.queue, nullptr); // a slot that holds no SAMPLE
+  for (int32_t len : {8, 1}) {
+    SCOPED_TRACE(testing::Message() << "len " << len);
+    std::vector<uint8_t> bytes(static_cast<size_t>(len), kUntouched);
+    SDLSNDCallback(&snd, bytes.data(), len);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(static_cast<size_t>(len), 0));
+    EXPECT_EQ(snd.queue->count, 1);
+    EXPECT_EQ(snd.position, 0);
+  }
+  // Reached after a played SAMPLE: the rest of the buffer is silence, not a read through null.
+  ARRAYRemove(snd.queue, 0);
+  SAMPLE *tone = Keep(MakeSample(2, [](int32_t i) { return 100 + i; }));
+  SDLSNDPlaySAMPLE(&snd, tone);
+  ARRAYPush(snd.queue, nullptr);
+  std::vector<uint8_t> bytes(7, kUntouched);
+  SDLSNDCallback(&snd, bytes.data(), 7);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{100, 0, 101, 0, 0, 0, 0}));
+  EXPECT_EQ(snd.queue->count, 1);
 }
 
 TEST_F(SdlsndTest, BadArgumentsChangeNothing) {
