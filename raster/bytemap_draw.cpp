@@ -13,15 +13,14 @@ using vorn::draw::Line;
 
 namespace {
 
-void Transparent(uint8_t &d, uint8_t s) {
+// The pixel rules are lambdas, each of its own type, so that every blit and line copy gets a loop
+// of its own with the rule inlined; plain functions would share one loop calling the rule
+// through a pointer for every pixel.
+constexpr auto Transparent = [](uint8_t &d, uint8_t s) {
   if (s != 0) d = s;
-}
-void Opaque(uint8_t &d, uint8_t s) {
-  d = s;
-}
-void Or(uint8_t &d, uint8_t s) {
-  d = static_cast<uint8_t>(d | s);
-}
+};
+constexpr auto Opaque = [](uint8_t &d, uint8_t s) { d = s; };
+constexpr auto Or = [](uint8_t &d, uint8_t s) { d = static_cast<uint8_t>(d | s); };
 
 } // namespace
 

@@ -9,27 +9,24 @@ using vorn::draw::Line;
 
 namespace {
 
-void Transparent(uint32_t &d, uint32_t s) {
+// The pixel rules are lambdas, each of its own type, so that every blit and line copy gets a loop
+// of its own with the rule inlined; plain functions would share one loop calling the rule
+// through a pointer for every pixel.
+constexpr auto Transparent = [](uint32_t &d, uint32_t s) {
   if (s != 0) d = s;
-}
-void Opaque(uint32_t &d, uint32_t s) {
-  d = s;
-}
+};
+constexpr auto Opaque = [](uint32_t &d, uint32_t s) { d = s; };
 // One unsigned addition: channels carry into each other and wrap modulo 2^32, by design.
-void Add(uint32_t &d, uint32_t s) {
-  d += s;
-}
-void AddSaturate(uint32_t &d, uint32_t s) {
+constexpr auto Add = [](uint32_t &d, uint32_t s) { d += s; };
+constexpr auto AddSaturate = [](uint32_t &d, uint32_t s) {
   uint32_t out = 0;
   for (uint32_t shift = 0; shift <= 16; shift += 8) {
     uint32_t sum = ((s >> shift) & 255u) + ((d >> shift) & 255u);
     out |= (sum > 255u ? 255u : sum) << shift;
   }
   d = out;
-}
-void Or(uint32_t &d, uint32_t s) {
-  d |= s;
-}
+};
+constexpr auto Or = [](uint32_t &d, uint32_t s) { d |= s; };
 
 } // namespace
 
