@@ -18,7 +18,8 @@ int32_t TXTMaxLineLength(const char *text);
 int32_t TXTLineCount(const char *text);
 // The number of characters before the terminating zero.
 int32_t TXTLength(const char *text);
-// The size of the file in bytes; -1 when it cannot be opened or is larger than 2^31 - 1 bytes.
+// The size of the file in bytes; -1 when it cannot be opened or is larger than 2^31 - 2 bytes
+// (TXTFileRead needs one byte more than the size).
 int32_t TXTFileSize(const char *name);
 // The whole file in a new zero-terminated buffer the caller frees with std::free; null when
 // the file cannot be read or the buffer cannot be allocated.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -73,6 +75,30 @@ TEST_F(TxtFileTest, AZeroByteInsideTheFileEndsTheText) {
   EXPECT_EQ(read[3], 'c');
   EXPECT_EQ(read[5], '\0');
   std::free(read);
+}
+
+// Sizes near the 32-bit limit, as sparse files: the largest accepted is 2^31 - 2 (its read
+// buffer holds one byte more); beyond it the size is refused, not cut to its low 32 bits.
+TEST_F(TxtFileTest, SizesBeyondTheSignedRangeAreRefused) {
+  const struct {
+    uintmax_t bytes;
+    int32_t size;
+  } cases[] = {
+      {2147483646u, 2147483646},
+      {2147483647u, -1},
+      {2147483648u, -1},
+      {4294967296u + 5u, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
+    std::string name = Path("sparse");
+    std::ofstream(name, std::ios::binary).put('x');
+    std::error_code error;
+    std::filesystem::resize_file(name, c.bytes, error);
+    if (error) GTEST_SKIP() << "no sparse file of this size here: " << error.message();
+    EXPECT_EQ(TXTFileSize(name.c_str()), c.size);
+    std::filesystem::remove(name);
+  }
 }
 
 TEST_F(TxtFileTest, FilesThatCannotBeOpenedFailQuietly) {
