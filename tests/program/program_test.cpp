@@ -289,14 +289,19 @@ TEST_F(ProgramTest, TrailCharactersArePairwiseDifferentAfterEveryReroll) {
 }
 
 // The logos printed on the empty console at the positions of frames 1 and 2 over a white
-// picture, drawn here from the font image at the expected places, copy 0 first.
+// picture, drawn here from the font image at the expected places, copy 0 first. The third
+// frame starts from phases where the first copy stands at x = -8: its first glyph column is
+// clipped away and the other five show from pixel column 0 on.
 TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
   const struct {
     const char *name;
+    int32_t xphase, yphase; // the phases the frame starts from; -1: as the frame before left them
     int32_t at[5][2];
+    int32_t xafter, yafter; // the phases after the frame
   } frames[] = {
-      {"frame 1", {{104, 216}, {128, 216}, {160, 208}, {184, 192}, {200, 160}}},
-      {"frame 2", {{120, 216}, {144, 216}, {176, 200}, {192, 176}, {208, 152}}},
+      {"frame 1", -1, -1, {{104, 216}, {128, 216}, {160, 208}, {184, 192}, {200, 160}}, 27, 250},
+      {"frame 2", -1, -1, {{120, 216}, {144, 216}, {176, 200}, {192, 176}, {208, 152}}, 54, 269},
+      {"first copy at x = -8", 768, 0, {{-8, 112}, {0, 136}, {8, 168}, {32, 192}, {56, 208}}, 795, 19},
   };
   std::vector<std::string> lines(1);
   for (const char *c = logotext; *c != 0; c++) {
@@ -316,7 +321,13 @@ TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
   IMGResize(expected, 256, 256);
   for (const auto &f : frames) {
     SCOPED_TRACE(f.name);
+    if (f.xphase >= 0) {
+      logoxphase = f.xphase;
+      logoyphase = f.yphase;
+    }
     PROGRAMFrame();
+    EXPECT_EQ(logoxphase, f.xafter);
+    EXPECT_EQ(logoyphase, f.yafter);
     const std::string spaces(32, ' ');
     std::string blank;
     for (int r = 0; r < 32; r++) blank += spaces + "\n";
@@ -350,8 +361,6 @@ TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
     EXPECT_EQ(cells, allmatch);
   }
   IMGFree(&expected);
-  EXPECT_EQ(logoxphase, 2 * 27);
-  EXPECT_EQ(logoyphase, 231 + 2 * 19);
 }
 
 // Each frame starts from a cleared image: with a font whose glyphs are all 0 (drawn as
