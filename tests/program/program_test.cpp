@@ -291,7 +291,7 @@ TEST_F(ProgramTest, TrailCharactersArePairwiseDifferentAfterEveryReroll) {
 // The logos printed on the empty console at the positions of frames 1 and 2 over a white
 // picture, drawn here from the font image at the expected places, copy 0 first. The third
 // frame starts from phases where the first copy stands at x = -8: its first glyph column is
-// clipped away and the other five show from pixel column 0 on.
+// clipped away and the other five show from pixel column 0 on; both of its sines are negative.
 TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
   const struct {
     const char *name;
@@ -301,7 +301,7 @@ TEST_F(ProgramTest, AnEmptyConsoleIsWhiteUnderTheFiveLogosOfFramesOneAndTwo) {
   } frames[] = {
       {"frame 1", -1, -1, {{104, 216}, {128, 216}, {160, 208}, {184, 192}, {200, 160}}, 27, 250},
       {"frame 2", -1, -1, {{120, 216}, {144, 216}, {176, 200}, {192, 176}, {208, 152}}, 54, 269},
-      {"first copy at x = -8", 768, 0, {{-8, 112}, {0, 136}, {8, 168}, {32, 192}, {56, 208}}, 795, 19},
+      {"first copy at x = -8", 768, 600, {{-8, 56}, {0, 24}, {8, 8}, {32, 0}, {56, 0}}, 795, 619},
   };
   std::vector<std::string> lines(1);
   for (const char *c = logotext; *c != 0; c++) {
