@@ -578,13 +578,23 @@ TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
   while (sound->queue->count > 0) ARRAYRemove(sound->queue, 0);
   sound->position = 0;
   SDL_UnlockAudio();
-  const int32_t queued[5] = {1, 2, 3, 4, 4};
-  for (int n = 1; n <= 5; n++) {
+  // Before frame 6 the device finishes one copy, as the callback would: it is queued again.
+  const struct {
+    bool played; // one copy used up before the frame
+    int32_t queued;
+  } frames[7] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 4}, {true, 4}, {false, 4}};
+  for (int n = 1; n <= 7; n++) {
     SCOPED_TRACE("frame " + std::to_string(n));
+    if (frames[n - 1].played) {
+      SDL_LockAudio();
+      ARRAYRemove(sound->queue, 0);
+      SDL_UnlockAudio();
+      ASSERT_EQ(sound->queue->count, 3);
+    }
     const int32_t countdown = music->countdown;
     PROGRAMFrame();
     EXPECT_EQ(music->countdown, countdown > 1 ? countdown - 1 : 300) << "the music steps once a frame";
-    ASSERT_EQ(sound->queue->count, queued[n - 1]);
+    ASSERT_EQ(sound->queue->count, frames[n - 1].queued);
     for (int32_t i = 0; i < sound->queue->count; i++) EXPECT_EQ(ARRAYGet(sound->queue, i), music->output);
   }
   SDL_PauseAudio(0);
