@@ -9,7 +9,9 @@ MODULE_ID("ARRAY   ", "20261222");
 
 uint8_t ARRAYdebug = 0;
 
-void ARRAYError(void) { MODULEReport(ARRAYdebug, "ARRAY error\n"); }
+void ARRAYError(void) {
+  MODULEReport(ARRAYdebug, "ARRAY error\n");
+}
 
 ARRAY *ARRAYNew(void) {
   auto *array = static_cast<ARRAY *>(std::calloc(1, sizeof(ARRAY)));
@@ -206,7 +208,8 @@ void ARRAYSplice(const ARRAY *source, ARRAY *destination, int32_t start, int32_t
   while (destination->capacity < destination->count + n) {
     if (!ARRAYGrow(destination)) return;
   }
-  for (int32_t i = destination->count - 1; i >= position; i--) destination->items[i + n] = destination->items[i];
+  for (int32_t i = destination->count - 1; i >= position; i--)
+    destination->items[i + n] = destination->items[i];
   for (int32_t i = end - 1; i >= start; i--) {
     // Splicing an array into itself: elements at or above POSITION have just moved up by n.
     int32_t from = (source == destination && i >= position) ? i + n : i;

@@ -52,6 +52,5 @@ void CYCLEStep(CYCLE *cycle) {
 
 const void *CYCLECurrent(const CYCLE *cycle) {
   if (cycle == nullptr) return nullptr;
-  return static_cast<const uint8_t *>(cycle->data) +
-         static_cast<int64_t>(cycle->index) * cycle->size;
+  return static_cast<const uint8_t *>(cycle->data) + static_cast<int64_t>(cycle->index) * cycle->size;
 }

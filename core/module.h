@@ -25,8 +25,8 @@
 
 // Defines the module's identification record `moduleid` (file-local); NAME8 and DATE8 are
 // 8-character texts.
-#define MODULE_ID(NAME8, DATE8)                                                                             \
-  [[maybe_unused]] static const char moduleid[] = NAME8 DATE8 MODULE_AUTHOR MODULE_TOOLCHAIN "CODE    ";    \
+#define MODULE_ID(NAME8, DATE8)                                                                              \
+  [[maybe_unused]] static const char moduleid[] = NAME8 DATE8 MODULE_AUTHOR MODULE_TOOLCHAIN "CODE    ";     \
   static_assert(sizeof moduleid == 5 * 8 + 1, "identification fields are 8 characters each")
 
 // Prints LINE on standard output when FLAG is non-zero: the body of every module's error print.

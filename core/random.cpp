@@ -6,7 +6,9 @@ uint32_t state = 1;
 
 namespace vorn {
 
-void srand(uint32_t seed) { state = seed; }
+void srand(uint32_t seed) {
+  state = seed;
+}
 
 int32_t rand(void) {
   state = state * 214013u + 2531011u; // unsigned: wraps modulo 2^32 by definition

@@ -160,8 +160,8 @@ TEST_F(ArrayTest, SpliceIntoItselfReadsTheOriginalRange) {
     int32_t start, end, position;
     std::vector<void *> expected;
   } cases[] = {
-      {1, 3, 0, {q, r, p, q, r, s}}, // range above the position
-      {0, 2, 3, {p, q, r, p, q, s}}, // range below the position
+      {1, 3, 0, {q, r, p, q, r, s}},    // range above the position
+      {0, 2, 3, {p, q, r, p, q, s}},    // range below the position
       {0, 3, 1, {p, p, q, r, q, r, s}}, // position inside the range
   };
   for (const Case &c : cases) {

@@ -10,8 +10,8 @@ TEST(CycleTest, OneStepWrapsInEitherDirection) {
   struct Case {
     int32_t count, step, index, expected;
   } cases[] = {
-      {5, 3, 4, 2},   {30, -3, 0, 27}, {3, 7, 0, 1},           {4, 0, 2, 2},
-      {1, 5, 0, 0},   {7, -15, 1, 0},  {10, INT32_MAX, 9, 6}, {10, INT32_MIN, 0, 2},
+      {5, 3, 4, 2}, {30, -3, 0, 27}, {3, 7, 0, 1},          {4, 0, 2, 2},
+      {1, 5, 0, 0}, {7, -15, 1, 0},  {10, INT32_MAX, 9, 6}, {10, INT32_MIN, 0, 2},
   };
   CYCLE *cycle = CYCLENew();
   static const int32_t table[30] = {};

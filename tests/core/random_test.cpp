@@ -7,7 +7,9 @@
 namespace {
 
 // The recurrence written out in 64 bits, independent of the module's 32-bit wrap.
-uint32_t NextState(uint32_t state) { return static_cast<uint32_t>((uint64_t{state} * 214013 + 2531011) % (1ull << 32)); }
+uint32_t NextState(uint32_t state) {
+  return static_cast<uint32_t>((uint64_t{state} * 214013 + 2531011) % (1ull << 32));
+}
 
 TEST(RandomTest, StartsFromStateOneAndGivesTheKnownOpening) {
   // CTest runs every test in a process of its own, so nothing has drawn before this one.

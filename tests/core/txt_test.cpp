@@ -17,12 +17,8 @@ TEST(TxtTest, CountsOfTexts) {
     const char *text;
     int32_t longest, lines, length;
   } cases[] = {
-      {"abc", 0, 1, 3},
-      {"ab\ncdef\n", 4, 3, 8},
-      {"ab\ncdef", 2, 2, 7},
-      {"", 0, 1, 0},
-      {"\n\n", 0, 3, 2},
-      {"abcdef\nx\n", 6, 3, 9},
+      {"abc", 0, 1, 3}, {"ab\ncdef\n", 4, 3, 8}, {"ab\ncdef", 2, 2, 7},
+      {"", 0, 1, 0},    {"\n\n", 0, 3, 2},       {"abcdef\nx\n", 6, 3, 9},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << '"');

@@ -4,4 +4,6 @@
 #include <string>
 
 // The path of the fixture NAME in tests/data/.
-inline std::string TestDataPath(const std::string &name) { return std::string(VORN_TEST_DATA_DIR) + "/" + name; }
+inline std::string TestDataPath(const std::string &name) {
+  return std::string(VORN_TEST_DATA_DIR) + "/" + name;
+}
