@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "raster/bytemap.h"
@@ -23,8 +23,10 @@ BYTEMAP *DotGrid(int32_t w, int32_t h) {
   return grid;
 }
 
-bool SameRecord(const QIX &a, const QIX &b) {
-  return std::memcmp(&a, &b, sizeof(QIX)) == 0;
+// The record's bytes, padding included: a copy of the record itself need not keep its padding.
+std::vector<unsigned char> Bytes(const QIX *q) {
+  const auto *p = reinterpret_cast<const unsigned char *>(q);
+  return std::vector<unsigned char>(p, p + sizeof(QIX));
 }
 
 TEST(QixTest, NewTrailStartsInsideTheDefaultArea) {
@@ -103,10 +105,10 @@ TEST(QixTest, RandomizeRefusesAnEmptyAreaAndLeavesTheTrail) {
     QIX *q = QIXNew();
     q->width = c.width;
     q->height = c.height;
-    QIX before = *q;
+    const std::vector<unsigned char> before = Bytes(q);
     vorn::srand(99);
     QIXRandomize(q);
-    EXPECT_TRUE(SameRecord(*q, before));
+    EXPECT_EQ(Bytes(q), before);
     int32_t next = vorn::rand();
     vorn::srand(99);
     EXPECT_EQ(vorn::rand(), next); // nothing drawn from the generator
@@ -208,10 +210,10 @@ TEST(QixTest, CopiesAreMirroredAtTheEdges) {
     q->sx1 = q->sx2 = c.step;
     q->y1 = q->y2 = 0;
     q->sy1 = q->sy2 = 0;
-    QIX before = *q;
+    const std::vector<unsigned char> before = Bytes(q);
     QIXDraw(q);
     EXPECT_EQ(CharPicture(grid), c.row);
-    EXPECT_TRUE(SameRecord(*q, before));
+    EXPECT_EQ(Bytes(q), before);
     QIXFree(&q);
     BYTEMAPFree(&grid);
   }
@@ -240,10 +242,10 @@ TEST(QixTest, DrawsAFanOfLines) {
 
 TEST(QixTest, DrawAndStepWithoutTargetDoNothing) {
   QIX *q = QIXNew();
-  QIX before = *q;
+  const std::vector<unsigned char> before = Bytes(q);
   QIXDraw(q);
   QIXStep(q);
-  EXPECT_TRUE(SameRecord(*q, before));
+  EXPECT_EQ(Bytes(q), before);
   QIXDraw(nullptr);
   QIXStep(nullptr);
   QIXFree(&q);
