@@ -116,27 +116,23 @@ inline uint32_t ValueOf(char symbol, const PictureLegend &legend) {
 } // namespace raster_picture
 
 // The whole map, or the W x H region at (X, Y), through LEGEND.
-inline std::string Picture(const BYTEMAP *map, const PictureLegend &legend = HexLegend()) {
-  int32_t w = map ? map->width : 0, h = map ? map->height : 0;
-  return raster_picture::Draw(map, 0, 0, w, h,
-                              [&](uint32_t v) { return raster_picture::SymbolOf(v, legend); });
-}
 inline std::string Picture(const BYTEMAP *map, int32_t x, int32_t y, int32_t w, int32_t h,
                            const PictureLegend &legend = HexLegend()) {
   return raster_picture::Draw(map, x, y, w, h,
                               [&](uint32_t v) { return raster_picture::SymbolOf(v, legend); });
 }
+inline std::string Picture(const BYTEMAP *map, const PictureLegend &legend = HexLegend()) {
+  return Picture(map, 0, 0, map ? map->width : 0, map ? map->height : 0, legend);
+}
 
 // The whole image, or the W x H region at (X, Y), through LEGEND.
-inline std::string Picture(const IMG *image, const PictureLegend &legend = MonoLegend()) {
-  int32_t w = image ? image->width : 0, h = image ? image->height : 0;
-  return raster_picture::Draw(image, 0, 0, w, h,
-                              [&](uint32_t v) { return raster_picture::SymbolOf(v, legend); });
-}
 inline std::string Picture(const IMG *image, int32_t x, int32_t y, int32_t w, int32_t h,
                            const PictureLegend &legend = MonoLegend()) {
   return raster_picture::Draw(image, x, y, w, h,
                               [&](uint32_t v) { return raster_picture::SymbolOf(v, legend); });
+}
+inline std::string Picture(const IMG *image, const PictureLegend &legend = MonoLegend()) {
+  return Picture(image, 0, 0, image ? image->width : 0, image ? image->height : 0, legend);
 }
 
 // A character grid with each code as its character.
