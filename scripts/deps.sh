@@ -22,8 +22,11 @@ VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 # that drive and photograph a real window, and clang with its fuzzing runtime.
 VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   clang libclang-rt-14-dev)
-# The formatting check, and the package check's rendering of the manual pages.
-VORN_TEST_PACKAGES+=(clang-format groff-base man-db)
+# The formatting check, and the package check's look at the manual pages and desktop entry.
+VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
+
+# What scripts/pictures.sh needs to remake the pictures under docs/.
+VORN_PICTURE_PACKAGES=(netpbm apngasm)
 
 # vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a
 # folder first made by another command (or by hand) is built as the caller needs it. Options not
