@@ -59,7 +59,7 @@ format() {
 
 # suite DIR TARGET REGEX [cmake options...]: configures DIR with the options, builds TARGET
 # (everything when empty), runs the tests matching REGEX (all when empty) and ends with
-# "N tests passed". No test found is a failure.
+# "N tests passed" ("1 test passed"). No test found is a failure.
 suite() {
   local dir=$1 target=$2 regex=$3
   shift 3
@@ -69,7 +69,7 @@ suite() {
   local count
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$logs/ctest.log")
   [ "${count:-0}" -gt 0 ] || { echo "no tests ran"; return 1; }
-  echo "$count tests passed"
+  if [ "$count" -eq 1 ]; then echo "1 test passed"; else echo "$count tests passed"; fi
 }
 
 phase "format" format
