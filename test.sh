@@ -30,10 +30,10 @@ logs=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 summary=()
 
-# phase NAME COMMAND...: runs one phase with its output shown as it comes (a function given as
-# COMMAND runs where errexit does not hold, so it returns on each failure itself). Its last line is the
-# phase's summary line ("NAME: LINE"; a command that names itself at the start of that line is
-# not named twice). A failure prints the summary so far and stops.
+# phase NAME COMMAND...: runs one phase with its output shown as it comes. The last line it
+# prints is the phase's summary line, "NAME: LINE" (a command that names itself at the start of
+# that line is not named twice). A failure prints the summary so far and stops. A function given
+# as COMMAND runs where errexit does not hold, so it returns on each failure itself.
 phase() {
   local name=$1 log=$logs/phase.log
   shift
