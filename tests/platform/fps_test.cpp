@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend.h"
+
 namespace {
 
 // A virtual clock: tests move it by hand and every sleep is recorded and moves it on by the
@@ -13,7 +15,7 @@ namespace {
 uint32_t virtual_now = 0;
 std::vector<uint32_t> slept;
 
-uint32_t VirtualClock(void) {
+uint64_t VirtualClock(void) {
   return virtual_now;
 }
 void VirtualSleep(uint32_t milliseconds) {
@@ -29,9 +31,12 @@ struct FpsTest : ::testing::Test {
     FPSstate = FPSSTATE{};
     virtual_now = 0;
     slept.clear();
-    FPSSetClock(VirtualClock, VirtualSleep);
+    BACKEND clock = {};
+    clock.ticks = VirtualClock;
+    clock.delay = VirtualSleep;
+    ASSERT_EQ(BACKENDInstall(&clock), 1);
   }
-  void TearDown() override { FPSSetClock(nullptr, nullptr); }
+  void TearDown() override { BACKENDInstall(nullptr); }
 
   // One FPSCount whose interval since the previous one is exactly INTERVAL microseconds.
   void CountAfter(uint32_t interval) {

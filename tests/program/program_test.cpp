@@ -18,6 +18,7 @@
 #include "core/cycle.h"
 #include "core/random.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
@@ -29,7 +30,7 @@ namespace {
 // The frame pacing's clock: it moves only by the pacing's own sleeps, so frames run at full
 // speed and the pacing still sees a steady rate.
 uint32_t virtualnow = 0;
-uint32_t VirtualClock(void) {
+uint64_t VirtualClock(void) {
   return virtualnow;
 }
 void VirtualSleep(uint32_t milliseconds) {
@@ -55,8 +56,11 @@ public:
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
     std::atexit(SDL_Quit);
+    BACKEND clock = {};
+    clock.ticks = VirtualClock;
+    clock.delay = VirtualSleep;
+    ASSERT_EQ(BACKENDInstall(&clock), 1);
     ASSERT_EQ(PROGRAMInit(), 1);
-    FPSSetClock(VirtualClock, VirtualSleep);
 
     opening.framewidth = frame->width;
     opening.frameheight = frame->height;
@@ -573,11 +577,11 @@ TEST_F(ProgramTest, KeyThreeWithOnlyTrailOneOffShowsOnlyTrailOneFromTheNextFrame
 
 TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
   ASSERT_NE(sound, nullptr);
-  SDL_PauseAudio(1); // nothing is played, so the queue only grows
-  SDL_LockAudio();
+  BACKENDPauseAudio(1); // nothing is played, so the queue only grows
+  BACKENDLockAudio();
   while (sound->queue->count > 0) ARRAYRemove(sound->queue, 0);
   sound->position = 0;
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   // Before frame 6 the device finishes one copy, as the callback would: it is queued again.
   const struct {
     bool played; // one copy used up before the frame
@@ -586,9 +590,9 @@ TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
   for (int n = 1; n <= 7; n++) {
     SCOPED_TRACE("frame " + std::to_string(n));
     if (frames[n - 1].played) {
-      SDL_LockAudio();
+      BACKENDLockAudio();
       ARRAYRemove(sound->queue, 0);
-      SDL_UnlockAudio();
+      BACKENDUnlockAudio();
       ASSERT_EQ(sound->queue->count, 3);
     }
     const int32_t countdown = music->countdown;
@@ -597,7 +601,7 @@ TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
     ASSERT_EQ(sound->queue->count, frames[n - 1].queued);
     for (int32_t i = 0; i < sound->queue->count; i++) EXPECT_EQ(ARRAYGet(sound->queue, i), music->output);
   }
-  SDL_PauseAudio(0);
+  BACKENDPauseAudio(0);
 }
 
 // Without a sound output the music still steps and the frames show the same pictures.

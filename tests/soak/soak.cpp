@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "program/program.h"
 
@@ -80,7 +81,7 @@ namespace {
 // The virtual clock: a sleep moves it on by the time slept, and every reading by 2 ms of
 // pretended work, so the pacing runs its course (its 32-bit wrap included) without waiting.
 uint32_t now = 0;
-uint32_t VirtualClock(void) {
+uint64_t VirtualClock(void) {
   now += 2000;
   return now;
 }
@@ -154,7 +155,10 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "soak: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  FPSSetClock(VirtualClock, VirtualSleep);
+  BACKEND clock = {};
+  clock.ticks = VirtualClock;
+  clock.delay = VirtualSleep;
+  BACKENDInstall(&clock);
   if (!PROGRAMInit()) {
     std::fprintf(stderr, "soak: the scene could not be set up\n");
     return 1;

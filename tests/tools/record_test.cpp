@@ -19,6 +19,7 @@
 
 #include "audio/sample.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "program/assets.h"
 #include "program/program.h"
@@ -117,7 +118,7 @@ struct Headless {
 
 // The pacing's clock moves only by its own sleeps, so nothing here waits.
 uint32_t virtualnow = 0;
-uint32_t VirtualClock(void) {
+uint64_t VirtualClock(void) {
   return virtualnow;
 }
 void VirtualSleep(uint32_t milliseconds) {
@@ -129,8 +130,11 @@ void RunHeadless(Headless &run) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
   std::atexit(SDL_Quit);
+  BACKEND clock = {};
+  clock.ticks = VirtualClock;
+  clock.delay = VirtualSleep;
+  ASSERT_EQ(BACKENDInstall(&clock), 1);
   ASSERT_EQ(PROGRAMInit(), 1);
-  FPSSetClock(VirtualClock, VirtualSleep);
   size_t next = 0;
   for (int32_t f = 1; f <= kHeadlessFrames; f++) {
     if (next < std::size(presses) && presses[next].frame == f) {
