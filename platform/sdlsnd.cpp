@@ -129,6 +129,25 @@ void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample) {
   BACKENDUnlockAudio();
 }
 
+uint8_t SDLSNDReserve(SDLSND *snd, int32_t count) {
+  Trace trace("SDLSNDReserve");
+  if (snd == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return 0;
+  }
+  // The device may be playing: the queue changes only under its lock.
+  BACKENDLockAudio();
+  if (snd->queue == nullptr) {
+    TraceLine("ERR void snd->queue\n");
+    snd->queue = ARRAYNew();
+  }
+  while (snd->queue != nullptr && snd->queue->capacity < count && ARRAYGrow(snd->queue)) continue;
+  const uint8_t room = snd->queue != nullptr && snd->queue->capacity >= count;
+  BACKENDUnlockAudio();
+  if (!room) TraceLine("ERR no room\n");
+  return room;
+}
+
 void SDLSNDCallback(void *userdata, uint8_t *stream, int32_t len) {
   Trace trace("SDLSNDCallback");
   if (userdata == nullptr || stream == nullptr) {

@@ -11,7 +11,7 @@
 //
 // Threading: SDLSNDCallback runs on the device's thread (SDL's audio thread), everything else
 // on the main thread. They meet under the device lock (BACKENDLockAudio): the device holds it
-// while the callback runs; SDLSNDPlaySAMPLE takes it itself; the caller
+// while the callback runs; SDLSNDPlaySAMPLE and SDLSNDReserve take it themselves; the caller
 // takes it around every other look at `queue` and around every change to a SAMPLE that is or
 // may be queued.
 //
@@ -61,6 +61,10 @@ void SDLSNDPlay(SDLSND *snd);
 // Appends SAMPLE at the end of the queue, under the device lock (call it without the lock).
 // A null object or SAMPLE is refused.
 void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample);
+// Makes room for COUNT queued SAMPLEs, under the device lock (call it without the lock), so
+// that queueing up to that many allocates nothing; makes a missing queue as SDLSNDPlaySAMPLE
+// does. 1 when the room is there, 0 when it cannot be allocated or for a null object.
+uint8_t SDLSNDReserve(SDLSND *snd, int32_t count);
 // The device callback: fills LEN / 2 frames of STREAM with the low two bytes of the queued
 // values, little-endian, moving on to the next SAMPLE when the head is used up. With an empty
 // queue nothing is written (SDL hands over a silent buffer); when the last SAMPLE ends inside

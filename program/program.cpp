@@ -121,12 +121,7 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  // The device already plays, so the queue is changed under its lock.
-  if (sound != nullptr && sound->queue != nullptr) {
-    BACKENDLockAudio();
-    while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
-    BACKENDUnlockAudio();
-  }
+  SDLSNDReserve(sound, queuedepth);
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");

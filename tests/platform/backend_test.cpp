@@ -88,7 +88,8 @@ TEST_F(BackendTest, PacingAndSoundOutputGoThroughTheInstalledTable) {
   calls.clear();
   SAMPLE *sample = SAMPLENew();
   SDLSNDPlaySAMPLE(snd, sample);
-  EXPECT_EQ(calls, (std::vector<std::string>{"lock", "unlock"}));
+  EXPECT_EQ(SDLSNDReserve(snd, 8), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"lock", "unlock", "lock", "unlock"}));
 
   calls.clear();
   SDLSNDFree(&snd);

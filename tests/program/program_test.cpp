@@ -45,7 +45,8 @@ struct Opening {
   int32_t fpsrate;
   QIX trails[3];
   int32_t musiccountdown;
-  int32_t musicnonzero; // values of the music output that are not 0
+  int32_t musicnonzero;  // values of the music output that are not 0
+  int32_t queuecapacity; // slots of the sound queue, -1 without one
 };
 Opening opening;
 
@@ -76,6 +77,7 @@ public:
     opening.musiccountdown = music->countdown;
     opening.musicnonzero = 0;
     for (int32_t i = 0; i < music->output->length; i++) opening.musicnonzero += music->output->values[i] != 0;
+    opening.queuecapacity = sound != nullptr && sound->queue != nullptr ? sound->queue->capacity : -1;
   }
 };
 ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
@@ -187,6 +189,8 @@ TEST(ProgramSetUpTest, BuildsTheSceneAtWindowSize) {
   EXPECT_EQ(opening.fpsrate, 25);
   for (int k = 0; k < 3; k++) EXPECT_EQ(qix[k]->target, grid) << "trail " << k;
   ASSERT_NE(sound, nullptr) << "the dummy audio driver should give a sound output";
+  // Room for the feed's four copies before the first frame, so no frame grows the queue.
+  EXPECT_GE(opening.queuecapacity, 4);
   // The music has not been stepped: the first frame's step builds the first loop.
   EXPECT_EQ(opening.musiccountdown, 0);
   EXPECT_EQ(opening.musicnonzero, 0);
