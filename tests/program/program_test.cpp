@@ -1,5 +1,6 @@
-// The demo, headless: SDL's dummy video and audio drivers, the frame pacing on a virtual clock,
-// frames driven through PROGRAMFrame exactly as the window's loop drives them. The scene is set
+// The demo, headless (tools/headless/headless.h): SDL's dummy video driver, virtual time and
+// the modelled sound device, frames driven through PROGRAMFrame exactly as the window's loop
+// drives them. The scene is set
 // up once per process (its window and keyboard are process-wide); what the set-up left is kept
 // in `opening` before any frame runs, and every test restores the switches it changes.
 #include "program/program.h"
@@ -24,18 +25,9 @@
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
+#include "tools/headless/headless.h"
 
 namespace {
-
-// The frame pacing's clock: it moves only by the pacing's own sleeps, so frames run at full
-// speed and the pacing still sees a steady rate.
-uint32_t virtualnow = 0;
-uint64_t VirtualClock(void) {
-  return virtualnow;
-}
-void VirtualSleep(uint32_t milliseconds) {
-  virtualnow += milliseconds * 1000u;
-}
 
 // What PROGRAMInit left, before any frame ran.
 struct Opening {
@@ -53,14 +45,7 @@ Opening opening;
 class ProgramEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
-    std::atexit(SDL_Quit);
-    BACKEND clock = {};
-    clock.ticks = VirtualClock;
-    clock.delay = VirtualSleep;
-    ASSERT_EQ(BACKENDInstall(&clock), 1);
+    ASSERT_EQ(HEADLESSStart(), 1) << SDL_GetError();
     ASSERT_EQ(PROGRAMInit(), 1);
 
     opening.framewidth = frame->width;
@@ -113,12 +98,7 @@ protected:
 };
 
 void PushKey(SDLKey sym) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+  ASSERT_EQ(HEADLESSPushKey(sym, 1), 1) << SDL_GetError();
 }
 
 // A quit request as SDL makes it from the window manager's close message or from an interrupt
@@ -188,7 +168,7 @@ TEST(ProgramSetUpTest, BuildsTheSceneAtWindowSize) {
   EXPECT_EQ(opening.doqix[0] + opening.doqix[1] + opening.doqix[2], 3);
   EXPECT_EQ(opening.fpsrate, 25);
   for (int k = 0; k < 3; k++) EXPECT_EQ(qix[k]->target, grid) << "trail " << k;
-  ASSERT_NE(sound, nullptr) << "the dummy audio driver should give a sound output";
+  ASSERT_NE(sound, nullptr) << "the modelled device should give a sound output";
   // Room for the feed's four copies before the first frame, so no frame grows the queue.
   EXPECT_GE(opening.queuecapacity, 4);
   // The music has not been stepped: the first frame's step builds the first loop.
@@ -553,12 +533,7 @@ TEST_F(ProgramTest, RateKeysChangeTheFramePeriodFromTheNextFrame) {
 TEST_F(ProgramTest, AKeyReleasedBeforeThePollIsLost) {
   doscroll = 1;
   PushKey(SDLK_1);
-  SDL_Event up{};
-  up.type = SDL_KEYUP;
-  up.key.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  up.key.keysym.sym = SDLK_1;
-  ASSERT_EQ(SDL_PushEvent(&up), 0) << SDL_GetError();
+  ASSERT_EQ(HEADLESSPushKey(SDLK_1, 0), 1) << SDL_GetError();
   PROGRAMFrame();
   EXPECT_EQ(doscroll, 1);
 }
