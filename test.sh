@@ -25,6 +25,11 @@ fuzz/run.sh all 20
 echo "== soak: 20,000 frames of the demo with keys, nothing allocated after the first" >&2
 build/tests/soak/soak --frames 20000
 
+# ---- web page: the WebAssembly build in headless Chromium (one block; all of it is web/test.sh)
+echo "== web page: frames, keys and sound in headless Chromium against the offline renderer" >&2
+web/test.sh build
+# ---- end of the web page block
+
 echo "== sanitized build (address, undefined)" >&2
 vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"

@@ -4,9 +4,10 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames forever. Every scene object lives from set-up to process exit and is never freed; the
-// process ends only through ESC (or F2, or a quit request: the window's close button, an
-// interrupt or terminate signal), which calls exit(0).
+// frames through the platform's frame loop (MAINLOOP). Every scene object lives from set-up to
+// process exit and is never freed; the run ends only through ESC (or F2, or a quit request: the
+// window's close button, an interrupt or terminate signal), which ends the loop: on the desktop
+// exit(0); in a web page the loop stops and the sound device closes.
 // The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two
 // see exactly the frames the window shows.
 //
@@ -78,14 +79,14 @@ extern "C" int SDL_main(int argc, char *argv[]);
 uint8_t PROGRAMInit(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
-// PROGRAMFrame forever; never returns.
+// PROGRAMFrame once per frame through MAINLOOPRun; never returns.
 [[noreturn]] void PROGRAMLoop(void);
 // Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
 void PROGRAMMusicInit(void);
 // Steps the music under the audio lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
-// calls exit(0).
+// ends the run through MAINLOOPEnd: exit(0) on the desktop.
 void PROGRAMKey(int8_t key);
 // Gives the three trails new characters 0 to 12, pairwise different, drawn from vorn::rand.
 void PROGRAMReroll(void);

@@ -1,4 +1,4 @@
-# Shared set-up for run.sh and test.sh: installs the Debian packages the build needs.
+# Shared set-up for run.sh, test.sh and web.sh: installs the Debian packages the build needs.
 # Sourced, not run. Uses sudo when not root; does nothing when everything is present.
 
 vorn_need_packages() {
@@ -22,6 +22,12 @@ VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 # that drive and photograph a real window, and clang with its fuzzing runtime.
 VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   clang libclang-rt-14-dev)
+
+# What the web page needs on top of the build packages: emscripten (clang and binaryen for
+# WebAssembly, with its own SDL 1.2) and, for its tests, Chromium driven through puppeteer-core
+# (an npm package, installed by web.sh into web/node_modules). npm comes from Debian's npm
+# package when no npm is on the PATH.
+VORN_WEB_PACKAGES=(emscripten chromium)
 
 # vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
 vorn_configure() {
