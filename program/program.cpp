@@ -14,8 +14,9 @@
 #include "core/random.h"
 #include "core/sintable.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
-#include "platform/mainloop.h"
+#include "platform/quit.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 
@@ -110,12 +111,7 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  // The device already plays, so the queue is changed under its lock.
-  if (sound != nullptr && sound->queue != nullptr) {
-    SDL_LockAudio();
-    while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
-    SDL_UnlockAudio();
-  }
+  SDLSNDReserve(sound, queuedepth);
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
@@ -166,7 +162,7 @@ uint8_t PROGRAMInit(void) {
   logoay = winheight / 8 - 5;
   logocx = (winwidth / 8) / 2 - 3;
   logocy = (winheight / 8) / 2 - 2;
-  MAINLOOPWatchQuit();
+  QUITWatch();
   return 1;
 }
 
@@ -193,17 +189,17 @@ void PROGRAMMusicInit(void) {
 
 void PROGRAMMusicFeed(void) {
   int32_t waiting = 0;
-  SDL_LockAudio();
+  BACKENDLockAudio();
   MUSICStep(music);
   if (sound != nullptr && sound->queue != nullptr) waiting = sound->queue->count;
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   if (sound != nullptr && music != nullptr && waiting < queuedepth) SDLSNDPlaySAMPLE(sound, music->output);
 }
 
 void PROGRAMKey(int8_t key) {
   switch (key) {
-  case 27: // ESC: on the desktop SDL is shut down by the handler registered at start.
-    MAINLOOPEnd();
+  case 27: // ESC: the back end ends the run (SDL's: exit(0), SDL_Quit then runs at exit)
+    BACKENDEnd();
     break;
   case 53: // 5
     fpsrate = 25;
@@ -211,8 +207,8 @@ void PROGRAMKey(int8_t key) {
   case 54: // 6
     fpsrate = 50;
     break;
-  case 32: // space
-    vorn::srand(SDL_GetTicks());
+  case 32: // space: the back end's tick count in milliseconds, SDL_GetTicks by default
+    vorn::srand(static_cast<uint32_t>(BACKENDTicks() / 1000u));
     PROGRAMReroll();
     break;
   case 49: // 1
@@ -266,12 +262,12 @@ void PROGRAMFrame(void) {
   PROGRAMMusicFeed();
   SDLKBDGetKey(keyboard);
   // A close request acts as ESC, in the place of this frame's key.
-  PROGRAMKey(MAINLOOPQuitRequested() ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
+  PROGRAMKey(QUITRequested() ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
   keyboard->buffer[0] = 0;
 }
 
 void PROGRAMLoop(void) {
-  MAINLOOPRun(PROGRAMFrame);
+  BACKENDLoop(PROGRAMFrame);
 }
 
 extern "C" int SDL_main(int argc, char *argv[]) {
@@ -279,4 +275,6 @@ extern "C" int SDL_main(int argc, char *argv[]) {
   (void)argv;
   if (!PROGRAMInit()) return 1;
   PROGRAMLoop();
+  // Reached only where the back end's loop hands the frames to a host that runs them later.
+  return 0;
 }
