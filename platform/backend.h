@@ -22,7 +22,7 @@
 //
 // Ownership: the table is copied when installed; the caller's record may go afterwards.
 // Threading: install and call on the main thread. The device callback runs wherever the back
-// end runs it (SDL: its audio thread), always outside the lock's lockaudio / unlockaudio pair.
+// end runs it (SDL: on its audio thread), never while the main thread holds the device lock.
 #pragma once
 
 #include <cstdint>
