@@ -4,11 +4,12 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene object lives
-// from set-up to process exit and is never freed; the process ends only through ESC (or F2, or a quit
-// request: the window's close button, an interrupt or terminate signal), which calls exit(0). The offline
-// renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two see exactly the frames the
-// window shows.
+// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene
+// object lives from set-up to process exit and is never freed; the run ends only through ESC
+// (or F2, or a quit request: the window's close button, an interrupt or terminate signal),
+// which ends it through the back end: exit(0) on the desktop; in a web page the loop stops
+// and the sound device closes. The offline renderer and the tests call PROGRAMInit and
+// PROGRAMFrame themselves, so the two see exactly the frames the window shows.
 //
 // Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
 // trails with their characters and the music in a fixed order, so every run opens alike.
@@ -90,7 +91,7 @@ void PROGRAMMusicInit(void);
 // Steps the music under the device lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
-// calls exit(0).
+// ends the run through BACKENDEnd: exit(0) with SDL's back end.
 void PROGRAMKey(int8_t key);
 // Gives the three trails new characters 0 to 12, pairwise different, drawn from vorn::rand.
 void PROGRAMReroll(void);
