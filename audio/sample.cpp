@@ -585,6 +585,32 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
 
 // ---- Raw streams
 
+namespace {
+
+// Raw streams move a block at a time through a buffer of this size on the stack: a stdio call
+// per byte takes the stream's lock each time once the process has had a second thread.
+constexpr size_t kStreamBlock = 16384;
+
+// The bytes of a stream read ahead a block at a time; Next gives -1 at the end (or a read
+// error), and once a read gives nothing the stream is not asked again.
+struct StreamBytes {
+  std::FILE *stream;
+  uint8_t *buffer;
+  size_t at = 0;
+  size_t end = 0;
+  bool ended = false;
+  int Next() {
+    if (at == end && !ended) {
+      at = 0;
+      end = std::fread(buffer, 1, kStreamBlock, stream);
+      ended = end == 0;
+    }
+    return at < end ? buffer[at++] : -1;
+  }
+};
+
+} // namespace
+
 SAMPLE *SAMPLEReadRaw(std::FILE *stream, int32_t width, char order, char sign) {
   if (stream == nullptr || (width != 8 && width != 16) || (order != 'b' && order != 'l') ||
       (sign != 's' && sign != 'u')) {
@@ -598,15 +624,17 @@ SAMPLE *SAMPLEReadRaw(std::FILE *stream, int32_t width, char order, char sign) {
     SAMPLEFree(&sample);
     return nullptr;
   }
+  alignas(64) uint8_t buffer[kStreamBlock];
+  StreamBytes in{stream, buffer};
   for (;;) {
-    const int c1 = std::fgetc(stream);
-    if (c1 == EOF) break;
+    const int c1 = in.Next();
+    if (c1 < 0) break;
     int32_t value;
     if (width == 8) {
       value = sign == 's' ? static_cast<int8_t>(c1) * 256 : c1 * 256 - 32768;
     } else {
-      const int c2 = std::fgetc(stream);
-      if (c2 == EOF) break; // a last byte without its partner is dropped
+      const int c2 = in.Next();
+      if (c2 < 0) break; // a last byte without its partner is dropped
       const int32_t u = order == 'l' ? c1 + 256 * c2 : 256 * c1 + c2;
       value = sign == 's' ? static_cast<int16_t>(u) : u - 32768;
     }
@@ -634,12 +662,13 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high) {
   return value < low ? low : value > high ? high : value;
 }
 
-// Writes the COUNT low bytes of VALUE, the highest first for 'b', else the lowest first.
-void WriteBytes(std::FILE *stream, int32_t value, int32_t count, char order) {
+// Puts the COUNT low bytes of VALUE at OUT, the highest first for 'b', else the lowest first.
+uint8_t *PutBytes(uint8_t *out, int32_t value, int32_t count, char order) {
   for (int32_t i = 0; i < count; i++) {
     const int32_t byte = order == 'b' ? count - 1 - i : i;
-    std::fputc((value >> (8 * byte)) & 0xFF, stream);
+    out[i] = static_cast<uint8_t>((value >> (8 * byte)) & 0xFF);
   }
+  return out + count;
 }
 
 } // namespace
@@ -649,21 +678,30 @@ void SAMPLEWriteRaw(const SAMPLE *sample, std::FILE *stream, int32_t width, char
     SAMPLEError();
     return;
   }
+  // At most four bytes a value: a block is flushed while it still has room for one more.
+  alignas(64) uint8_t block[kStreamBlock];
+  uint8_t *at = block;
   for (int32_t i = 0; i < sample->length; i++) {
     const int32_t v = sample->values[i];
     switch (width) {
     case 8:
-      std::fputc(Clamp(v, -128, 127) & 0xFF, stream);
+      *at++ = static_cast<uint8_t>(Clamp(v, -128, 127) & 0xFF);
       break;
     case 24:
-      WriteBytes(stream, Clamp(v, -8388608, 8388607), 3, order);
+      at = PutBytes(at, Clamp(v, -8388608, 8388607), 3, order);
       break;
     case 32:
-      WriteBytes(stream, v == INT32_MIN ? -INT32_MAX : v, 4, order);
+      at = PutBytes(at, v == INT32_MIN ? -INT32_MAX : v, 4, order);
       break;
     default:
-      WriteBytes(stream, Clamp(v, -32768, 32767), 2, order);
+      at = PutBytes(at, Clamp(v, -32768, 32767), 2, order);
       break;
+    }
+    if (at > block + kStreamBlock - 4 || i + 1 == sample->length) {
+      const size_t used = static_cast<size_t>(at - block);
+      // A failed write has set the stream's error indicator for the caller; nothing more goes.
+      if (std::fwrite(block, 1, used, stream) != used) return;
+      at = block;
     }
   }
 }

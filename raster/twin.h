@@ -8,6 +8,8 @@
 // that do differ (how netpbm samples become a pixel and a pixel becomes channels).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +50,16 @@ struct Samples<uint8_t> {
   static uint8_t Bit(bool set) { return set ? 255 : 0; }
   static uint8_t Grey(int64_t v) { return static_cast<uint8_t>(v); }
   static uint8_t Rgb(int64_t r, int64_t g, int64_t b) { return static_cast<uint8_t>((r + g + b) / 3); }
+  // Grey and Rgb of raw bytes, in arithmetic narrow enough for the compiler to vectorise.
+  static uint8_t GreyByte(uint8_t v) { return v; }
+  static uint8_t RgbBytes(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<uint8_t>((uint32_t(r) + uint32_t(g) + uint32_t(b)) / 3);
+  }
   // A grey value written as three equal channels.
   static void Channels(uint8_t p, uint32_t rgb[3]) { rgb[0] = rgb[1] = rgb[2] = p; }
-  // The raw-file bytes of one value: the value itself.
-  static int RawBytes(uint8_t p, uint8_t out[3]) {
-    out[0] = p;
-    return 1;
-  }
+  // The raw-file bytes of N values: the values themselves.
+  static constexpr size_t kRawBytes = 1;
+  static void ToRaw(const uint8_t *p, size_t n, uint8_t *out) { std::memcpy(out, p, n); }
 };
 
 template <>
@@ -64,44 +69,63 @@ struct Samples<uint32_t> {
   static uint32_t Rgb(int64_t r, int64_t g, int64_t b) {
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
   }
+  static uint32_t GreyByte(uint8_t v) { return uint32_t(v) * 0x010101u; }
+  static uint32_t RgbBytes(uint8_t r, uint8_t g, uint8_t b) {
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+  }
   static void Channels(uint32_t p, uint32_t rgb[3]) {
     rgb[0] = (p >> 16) & 255;
     rgb[1] = (p >> 8) & 255;
     rgb[2] = p & 255;
   }
-  // The raw-file bytes of one pixel: red, green, blue; the top byte is dropped.
-  static int RawBytes(uint32_t p, uint8_t out[3]) {
-    uint32_t rgb[3];
-    Channels(p, rgb);
-    for (int c = 0; c < 3; c++) out[c] = static_cast<uint8_t>(rgb[c]);
-    return 3;
+  // The raw-file bytes of N pixels: red, green, blue of each; the top byte is dropped.
+  static constexpr size_t kRawBytes = 3;
+  static void ToRaw(const uint32_t *p, size_t n, uint8_t *out) {
+    for (size_t i = 0; i < n; i++) {
+      out[3 * i] = static_cast<uint8_t>(p[i] >> 16);
+      out[3 * i + 1] = static_cast<uint8_t>(p[i] >> 8);
+      out[3 * i + 2] = static_cast<uint8_t>(p[i]);
+    }
   }
 };
 
 // Byte sources of the readers. Peek gives the current byte, or -1 at the end of the data (the
 // C library's end-of-file marker, every bit set); Advance moves past it; Next does both. The
-// readers ask for bytes beyond the end in raw rasters and get -1 each time.
+// readers ask for bytes beyond the end in raw rasters and get -1 each time. Window gives the
+// bytes at hand from the current one on, without a read: their number, 0 only at the end of
+// the data; Skip moves past N <= that many.
+//
+// Files are read a block at a time into the caller's buffer: a stdio call per byte takes the
+// stream's lock each time once the process has had a second thread. Reading ahead is harmless,
+// since the reader closes the file when it is done; once a read gives nothing the file is at
+// its end for good and is not asked again.
 struct FileBytes {
   static constexpr bool kMemory = false;
   std::FILE *file;
-  int current = 0;
-  bool held = false;
-  int Peek() {
-    if (!held) {
-      current = std::getc(file);
-      held = true;
+  uint8_t *buffer;
+  size_t capacity;
+  size_t at = 0;
+  size_t end = 0;
+  bool ended = false;
+  bool Fill() {
+    if (at == end && !ended) {
+      at = 0;
+      end = std::fread(buffer, 1, capacity, file);
+      ended = end == 0;
     }
-    return current;
+    return at < end;
   }
+  int Peek() { return Fill() ? buffer[at] : -1; }
   void Advance() {
-    Peek();
-    held = false;
+    if (Fill()) at++;
   }
-  int Next() {
-    int c = Peek();
-    held = false;
-    return c;
+  int Next() { return Fill() ? buffer[at++] : -1; }
+  const uint8_t *Window(size_t &available) {
+    Fill();
+    available = end - at;
+    return buffer + at;
   }
+  void Skip(size_t n) { at += n; }
 };
 
 struct MemoryBytes {
@@ -118,6 +142,11 @@ struct MemoryBytes {
     Advance();
     return c;
   }
+  const uint8_t *Window(size_t &available) const {
+    available = static_cast<size_t>(size - index);
+    return data + index;
+  }
+  void Skip(size_t n) { index += static_cast<int64_t>(n); }
 };
 
 // A zero-terminated text: the terminating zero is its end, and nothing past it is read.
@@ -179,6 +208,9 @@ bool ReadSample(Bytes &in, Number &n) {
   n = ReadDigits(in);
   return true;
 }
+
+// The size of the readers' and writers' blocks, on the stack.
+constexpr size_t kFileBlock = 32768;
 
 struct Header {
   int format = 0;     // 1 to 6
@@ -394,53 +426,110 @@ struct Twin {
   static bool DecodePNM(Bytes &in, int format, R *r) {
     using S = Samples<Pixel>;
     const int64_t count = static_cast<int64_t>(CountOf(r));
-    const int64_t w = r->width;
-    int bits = 0;
-    for (int64_t i = 0; i < count; i++) {
-      Number v[3];
-      switch (format) {
-      case 1: {
-        // One digit per pixel: "101" is three pixels.
+    Pixel *out = r->pixels;
+    switch (format) {
+    case 1:
+      // One digit per pixel: "101" is three pixels.
+      for (int64_t i = 0; i < count; i++) {
         int c = in.Peek();
         for (; !IsDigit(c); c = in.Peek()) {
           if (c < 0) return false;
           in.Advance();
         }
         in.Advance();
-        r->pixels[i] = S::Bit(c != '0');
-        break;
+        out[i] = S::Bit(c != '0');
       }
-      case 2:
-        if (!ReadSample(in, v[0])) return false;
-        r->pixels[i] = S::Grey(v[0].value);
-        break;
-      case 3:
+      return true;
+    case 2:
+      for (int64_t i = 0; i < count; i++) {
+        Number v;
+        if (!ReadSample(in, v)) return false;
+        out[i] = S::Grey(v.value);
+      }
+      return true;
+    case 3:
+      for (int64_t i = 0; i < count; i++) {
+        Number v[3];
         for (Number &n : v) {
           if (!ReadSample(in, n)) return false;
         }
-        r->pixels[i] = S::Rgb(v[0].value, v[1].value, v[2].value);
-        break;
-      case 4: {
-        // Files start every row on a fresh byte; memory takes the raster as one bit stream
-        // (its rounded width starts every row on a fresh byte too).
-        int64_t bit = Bytes::kMemory ? i % 8 : (i % w) % 8;
-        if (bit == 0) bits = in.Next();
-        r->pixels[i] = S::Bit(((bits >> (7 - bit)) & 1) != 0);
-        break;
+        out[i] = S::Rgb(v[0].value, v[1].value, v[2].value);
       }
-      case 5:
-        r->pixels[i] = S::Grey(in.Next());
-        break;
-      default: {
-        int red = in.Next();
-        int green = in.Next();
-        int blue = in.Next();
-        r->pixels[i] = S::Rgb(red, green, blue);
-        break;
+      return true;
+    case 4:
+      // Files start every row on a fresh byte; memory takes the raster as one bit stream, one
+      // row of every pixel (a width rounded to a multiple of 8 starts every row on a fresh
+      // byte too, but a width read before the magic is not rounded).
+      DecodeBits(in, out, count, Bytes::kMemory ? count : r->width);
+      return true;
+    case 5:
+      DecodeRaw<1>(in, out, count);
+      return true;
+    default:
+      DecodeRaw<3>(in, out, count);
+      return true;
+    }
+  }
+
+  // The raw grey (BYTES 1) or colour (BYTES 3) raster of COUNT pixels, whole pixels at a time
+  // from what the source has at hand. A pixel cut by the end of a block is read byte by byte;
+  // once the data end, every later byte would read as -1, so the rest is filled at once.
+  template <int kBytes, typename Bytes>
+  static void DecodeRaw(Bytes &in, Pixel *out, int64_t count) {
+    using S = Samples<Pixel>;
+    int64_t i = 0;
+    while (i < count) {
+      size_t available = 0;
+      const uint8_t *bytes = in.Window(available);
+      if (available == 0) break;
+      const int64_t whole = std::min(count - i, static_cast<int64_t>(available / kBytes));
+      if (whole == 0) {
+        if constexpr (kBytes == 1) {
+          out[i++] = S::Grey(in.Next());
+        } else {
+          int red = in.Next();
+          int green = in.Next();
+          int blue = in.Next();
+          out[i++] = S::Rgb(red, green, blue);
+        }
+        continue;
       }
+      Pixel *to = out + i;
+      if constexpr (kBytes == 1) {
+        for (int64_t k = 0; k < whole; k++) to[k] = S::GreyByte(bytes[k]);
+      } else {
+        for (int64_t k = 0; k < whole; k++)
+          to[k] = S::RgbBytes(bytes[3 * k], bytes[3 * k + 1], bytes[3 * k + 2]);
+      }
+      in.Skip(static_cast<size_t>(whole * kBytes));
+      i += whole;
+    }
+    std::fill(out + i, out + count, kBytes == 1 ? S::Grey(-1) : S::Rgb(-1, -1, -1));
+  }
+
+  // A raw bitmap of COUNT pixels in rows of ROW pixels, each row starting on a fresh byte, the
+  // most significant bit first. Once the data end, every later byte reads as -1, all bits set.
+  template <typename Bytes>
+  static void DecodeBits(Bytes &in, Pixel *out, int64_t count, int64_t row) {
+    using S = Samples<Pixel>;
+    for (int64_t start = 0; start < count; start += row) {
+      int64_t c = 0;
+      while (c < row) {
+        size_t available = 0;
+        const uint8_t *bytes = in.Window(available);
+        if (available == 0) {
+          std::fill(out + start + c, out + count, S::Bit(true));
+          return;
+        }
+        const int64_t n = std::min(static_cast<int64_t>(available), (row - c + 7) / 8);
+        for (int64_t b = 0; b < n; b++) {
+          const int64_t bits = std::min<int64_t>(8, row - c);
+          for (int64_t k = 0; k < bits; k++) out[start + c + k] = S::Bit(((bytes[b] >> (7 - k)) & 1) != 0);
+          c += bits;
+        }
+        in.Skip(static_cast<size_t>(n));
       }
     }
-    return true;
   }
 
   static R *LoadPNM(const char *name) {
@@ -453,7 +542,8 @@ struct Twin {
       Error();
       return nullptr;
     }
-    FileBytes in{file};
+    alignas(64) uint8_t buffer[kFileBlock];
+    FileBytes in{file, buffer, sizeof buffer};
     R *r = ReadPNM(in);
     std::fclose(file);
     return r;
@@ -468,7 +558,9 @@ struct Twin {
     return ReadPNM(in);
   }
 
-  // Writes HEADER (a format taking width and height) and the raw bytes of every pixel.
+  // Writes HEADER (a format taking width and height) and the raw bytes of every pixel, a block
+  // at a time. 1 when every write and the close succeeded; otherwise the error print and 0, and
+  // whatever part of the file was written stays for the caller to remove.
   static uint8_t Save(const R *r, const char *name, const char *header) {
     if (r == nullptr || r->pixels == nullptr || name == nullptr || r->width <= 0 || r->height <= 0) {
       Error();
@@ -479,14 +571,28 @@ struct Twin {
       Error();
       return 0;
     }
-    std::fprintf(file, header, r->width, r->height);
-    const size_t count = CountOf(r);
-    for (size_t i = 0; i < count; i++) {
-      uint8_t bytes[3];
-      int n = Samples<Pixel>::RawBytes(r->pixels[i], bytes);
-      for (int b = 0; b < n; b++) std::fputc(bytes[b], file);
+    using S = Samples<Pixel>;
+    alignas(64) uint8_t block[kFileBlock];
+    // The header is a few dozen bytes: two numbers of at most 11 characters and a short format.
+    size_t used = static_cast<size_t>(
+        std::snprintf(reinterpret_cast<char *>(block), sizeof block, header, r->width, r->height));
+    bool written = true;
+    const Pixel *pixel = r->pixels;
+    size_t left = CountOf(r);
+    while (written && (left > 0 || used > 0)) {
+      const size_t take = std::min(left, (sizeof block - used) / S::kRawBytes);
+      S::ToRaw(pixel, take, block + used);
+      used += take * S::kRawBytes;
+      pixel += take;
+      left -= take;
+      written = std::fwrite(block, 1, used, file) == used;
+      used = 0;
     }
-    std::fclose(file);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+      Error();
+      return 0;
+    }
     return 1;
   }
 
