@@ -22,6 +22,8 @@ VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 # that drive and photograph a real window, and clang with its fuzzing runtime.
 VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   clang libclang-rt-14-dev)
+# The peer of the netpbm benchmark (bench/netpbm_bench.cpp): libnetpbm's P6 reader and writer.
+VORN_TEST_PACKAGES+=(libnetpbm-dev)
 
 # vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
 vorn_configure() {
