@@ -24,6 +24,8 @@ VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x
   clang libclang-rt-14-dev)
 # The formatting check, and the package check's look at the manual pages and desktop entry.
 VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
+# The peer of the netpbm benchmark (bench/netpbm_bench.cpp): libnetpbm's P6 reader and writer.
+VORN_TEST_PACKAGES+=(libnetpbm-dev)
 
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)
