@@ -6,7 +6,8 @@
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
 // frames forever. Every scene object lives from set-up to process exit and is never freed; the
 // process ends only through ESC (or F2, or a quit request: the window's close button, an
-// interrupt or terminate signal), which calls exit(0).
+// interrupt or terminate signal), which calls exit(0), or when the connection to an X display
+// is lost, which writes one line and ends it at once with status 1 (see SDLDPYSetMode).
 // The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two
 // see exactly the frames the window shows.
 //
@@ -74,7 +75,9 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // image or the video mode cannot be made it prints one line on standard error saying what
 // failed and returns 0, leaving the rest unmade. A window that draws nowhere (SDL's dummy or
 // offscreen video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do. Call once, after SDL_Init.
+// SDL_VIDEODRIVER names that driver, as headless runs do; its line then says which display
+// was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...: cannot
+// connect to display :99". Call once, after SDL_Init.
 uint8_t PROGRAMInit(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
