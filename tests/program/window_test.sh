@@ -6,6 +6,10 @@
 #                                        ends the process with status 0 within a second
 #   window_test.sh DEMO PROBE close      the window manager's close request ends it with status 0
 #   window_test.sh DEMO PROBE silent     without a sound device the console shows all the same
+#   window_test.sh DEMO PROBE scaled     SDL's window scaling (3 times, nearest) gives a 768 x 768
+#                                        window whose every 3 x 3 block is one colour
+#   window_test.sh DEMO PROBE nocard     the sound library opening a device that does not
+#                                        exist prints nothing; the console shows all the same
 #   window_test.sh DEMO PROBE cpu        10 seconds at 25 frames per second use well under half
 #                                        a core (prints the share measured)
 #   window_test.sh DEMO PROBE lost       when the X server goes away under it, the demo ends
@@ -108,15 +112,17 @@ if [ "$mode" = nodisplay ]; then
   exit 0
 fi
 
-for tool in Xvfb xdotool xwininfo; do
+tools="Xvfb xdotool xwininfo"
+[ "$mode" = scaled ] && tools="$tools convert"
+for tool in $tools; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed (the test command installs it)"
     exit 77
   }
 done
 
-# A virtual screen on the first free display number.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A virtual screen on the first free display number, room for the scaled window too.
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfbpid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -131,6 +137,13 @@ endlimit=1
 [ "$sanitized" -eq 1 ] && endlimit=3
 
 # The silent test runs without any sound device: the demo then plays nothing and shows the same.
+if [ "$mode" = scaled ]; then
+  export SDL12COMPAT_WINDOW_SCALING=3 SDL12COMPAT_SCALE_METHOD=nearest
+fi
+# The sound library itself, asked for a device no machine has, fails as it does without a card.
+if [ "$mode" = nocard ]; then
+  export SDL_AUDIODRIVER=alsa AUDIODEV=vorn-no-such-device
+fi
 if [ "$mode" = silent ]; then
   export SDL_AUDIODRIVER=no-such-device
   # Without a sound device Mesa's GL driver, which SDL loads for the window, leaks at exit and is
@@ -225,6 +238,31 @@ silent)
   xdotool keydown --window "$window" Escape
   await_end "$endlimit"
   [ "$ended" -eq 0 ] || fail "ESC ended the silent demo with status $ended"
+  ;;
+scaled)
+  geometry=$(xwininfo -id "$window")
+  grep -q 'Width: 768$' <<<"$geometry" || fail "the scaled window is not 768 wide: $geometry"
+  grep -q 'Height: 768$' <<<"$geometry" || fail "the scaled window is not 768 high: $geometry"
+  sleep 1
+  shot "$work/scaled.ppm"
+  [ "$black" -eq 0 ] && [ "$white" -gt $((768 * 768 / 2)) ] || fail "the scaled window does not show the console"
+  # Nearest scaling repeats each pixel 3 x 3 times: taking one pixel of each block and repeating
+  # it again gives the same picture, which no smoothing would.
+  convert "$work/scaled.ppm" ppm:"$work/scaled-again.ppm"
+  convert "$work/scaled.ppm" -sample 256x256 -sample 768x768 ppm:"$work/resampled.ppm"
+  cmp -s "$work/scaled-again.ppm" "$work/resampled.ppm" || fail "the scaled picture is not made of 3 x 3 blocks"
+  xdotool keydown --window "$window" Escape
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  ;;
+nocard)
+  sleep 1
+  shot "$work/nocard.ppm"
+  [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without a sound card the console does not show"
+  xdotool keydown --window "$window" Escape
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  [ ! -s "$work/err" ] || fail "the demo printed on standard error: $(cat "$work/err")"
   ;;
 close)
   sleep 0.5
