@@ -99,7 +99,7 @@ if [ "$mode" = nodisplay ]; then
   echo "PASS: without a display: $(cat "$work/err")"
 
   # A display no server answers on: a free number, its socket absent.
-  number=99
+  number=4019
   while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
   status=0
   env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=":$number" timeout 20 "$demo" >"$work/out" 2>"$work/err" ||
