@@ -23,7 +23,7 @@
 # each demo runs under a CPU-time limit that ends it should this script itself be killed.
 #
 # DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver (to no
-# device at all in the silent test).
+# device at all in the silent test, to a sound card that does not exist in the nocard test).
 # Exit status 77 (reported as skipped) when a tool the test needs is not installed.
 set -euo pipefail
 
@@ -93,7 +93,7 @@ if [ "$mode" = nodisplay ]; then
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$demo" >"$work/out" 2>"$work/err" || status=$?
   cat "$work/err" >&2
   [ "$status" -eq 1 ] || fail "exit status $status without a display, expected 1"
-  # Libraries SDL tries may add lines of their own; the demo's is the one that names it.
+  # The libraries SDL tries on the way are kept quiet: the demo's line is the only one.
   [ "$(cat "$work/err")" = "VORN4019: cannot open a 256x256 window: no DISPLAY set" ] ||
     fail "standard error is not the one line saying that no DISPLAY is set"
   echo "PASS: without a display: $(cat "$work/err")"
@@ -136,7 +136,6 @@ export DISPLAY=":$(head -n1 "$work/display")"
 endlimit=1
 [ "$sanitized" -eq 1 ] && endlimit=3
 
-# The silent test runs without any sound device: the demo then plays nothing and shows the same.
 if [ "$mode" = scaled ]; then
   export SDL12COMPAT_WINDOW_SCALING=3 SDL12COMPAT_SCALE_METHOD=nearest
 fi
@@ -144,6 +143,7 @@ fi
 if [ "$mode" = nocard ]; then
   export SDL_AUDIODRIVER=alsa AUDIODEV=vorn-no-such-device
 fi
+# The silent test runs without any sound device: the demo then plays nothing and shows the same.
 if [ "$mode" = silent ]; then
   export SDL_AUDIODRIVER=no-such-device
   # Without a sound device Mesa's GL driver, which SDL loads for the window, leaks at exit and is
