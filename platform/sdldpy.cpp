@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/module.h"
+#include "platform/native.h"
 #include "platform/show.h"
 #include "raster/img.h"
 
@@ -129,6 +130,9 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
     return;
   }
   SDL_WM_SetCaption("VORN4019", "VORN4019");
+  // Xlib's own way out of a lost connection hangs in SDL's at-exit shutdown; the watch ends the
+  // process at once instead, with the window's name on its line.
+  NATIVEWatchX11("VORN4019");
   display->depth = screen->format->BitsPerPixel;
   display->width = width;
   display->height = height;

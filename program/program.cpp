@@ -16,6 +16,7 @@
 #include "core/txt.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/native.h"
 #include "platform/quit.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
@@ -104,9 +105,15 @@ uint8_t PROGRAMInit(void) {
   char what[64];
   std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
   display = SDLDPYNew();
-  if (display == nullptr || SDL_GetVideoSurface() == nullptr)
-    return Fail(what, SDL_GetError(), "; is DISPLAY set?");
-  if (!WindowIsSeen()) return Fail(what, "no display found", "; is DISPLAY set?");
+  const bool opened = display != nullptr && SDL_GetVideoSurface() != nullptr;
+  // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
+  // a reason; the environment then tells which display was missing.
+  if (opened ? !WindowIsSeen() : *SDL_GetError() == '\0') {
+    char why[160];
+    NATIVENoDisplay(why, sizeof why);
+    return Fail(what, why, "");
+  }
+  if (!opened) return Fail(what, SDL_GetError(), "");
   keyboard = SDLKBDNew();
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();

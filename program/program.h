@@ -8,8 +8,10 @@
 // object lives from set-up to process exit and is never freed; the run ends only through ESC
 // (or F2, or a quit request: the window's close button, an interrupt or terminate signal),
 // which ends it through the back end: exit(0) on the desktop; in a web page the loop stops
-// and the sound device closes. The offline renderer and the tests call PROGRAMInit and
-// PROGRAMFrame themselves, so the two see exactly the frames the window shows.
+// and the sound device closes. On the desktop it also ends when the connection to an X display
+// is lost, which writes one line and ends the process at once with status 1 (see
+// SDLDPYSetMode). The offline renderer and the tests call PROGRAMInit and PROGRAMFrame
+// themselves, so the two see exactly the frames the window shows.
 //
 // Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
 // trails with their characters and the music in a fixed order, so every run opens alike.
@@ -80,7 +82,9 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // image or the video mode cannot be made it prints one line on standard error saying what
 // failed and returns 0, leaving the rest unmade. A window that draws nowhere (SDL's dummy or
 // offscreen video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do. Call once, after SDL_Init.
+// SDL_VIDEODRIVER names that driver, as headless runs do; its line then says which display
+// was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...: cannot
+// connect to display :99". Call once, after SDL_Init.
 uint8_t PROGRAMInit(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
