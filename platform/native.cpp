@@ -88,7 +88,7 @@ uint8_t NATIVEWatchX11(const char *name) {
   size_t length = 0;
   Append(lostprefix, sizeof lostprefix, &length, name);
   Append(lostprefix, sizeof lostprefix, &length, ": lost the connection to the display ");
-  const char *environment = SDL_getenv("DISPLAY");
+  const char *environment = std::getenv("DISPLAY");
   Copy(lostfallback, sizeof lostfallback, environment != nullptr ? environment : "");
   set(LostConnection);
   return 1;
@@ -110,8 +110,8 @@ int32_t NATIVEQuiet(void) {
 
 void NATIVENoDisplay(char *text, int32_t size) {
   if (text == nullptr || size < 1) return;
-  const char *x11 = SDL_getenv("DISPLAY");
-  const char *wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char *x11 = std::getenv("DISPLAY");
+  const char *wayland = std::getenv("WAYLAND_DISPLAY");
   size_t length = 0;
   const auto room = static_cast<size_t>(size);
   text[0] = '\0';
