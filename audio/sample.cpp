@@ -57,6 +57,15 @@ int32_t FloorMod(int32_t amount, int32_t length) {
 
 } // namespace
 
+// A new sample whose storage is there too, or null: a made sample is either whole or absent,
+// never a record without storage (which every later operation refuses) or one whose capacity
+// depends on which allocation failed.
+static SAMPLE *NewWithStorage() {
+  SAMPLE *sample = SAMPLENew();
+  if (sample != nullptr && sample->values == nullptr) SAMPLEFree(&sample);
+  return sample;
+}
+
 SAMPLE *SAMPLENew(void) {
   auto *sample = static_cast<SAMPLE *>(std::calloc(1, sizeof(SAMPLE)));
   if (sample == nullptr) {
@@ -257,7 +266,7 @@ SAMPLE *SAMPLEExtract(const SAMPLE *sample, int32_t from, int32_t to) {
   if (to > sample->length) to = sample->length;
   if (from < 0) from = 0;
   const int32_t n = to > from ? to - from : 0;
-  SAMPLE *part = SAMPLENew();
+  SAMPLE *part = NewWithStorage();
   if (part == nullptr) return nullptr;
   SAMPLESetLength(part, n);
   if (part->values == nullptr || part->length != n) {
@@ -531,7 +540,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
     return nullptr;
   }
   while (*at != '\0' && !IsDigit(*at) && *at != '}') at++;
-  if (*at == '}') return SAMPLENew(); // the empty form "SAMPLE{}"
+  if (*at == '}') return NewWithStorage(); // the empty form "SAMPLE{}"
   if (*at == '\0') {
     SAMPLEError();
     return nullptr;
@@ -544,7 +553,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
       return nullptr;
     }
   }
-  SAMPLE *sample = SAMPLENew();
+  SAMPLE *sample = NewWithStorage();
   if (sample == nullptr) return nullptr;
   if (count == 0) SAMPLEError(); // the capacity cannot be set to 0 and stays at its default
   const auto n = static_cast<int32_t>(count);

@@ -62,6 +62,13 @@ SDLSND *SDLSNDNew(void) {
   snd->position = 0;
   snd->queue = ARRAYNew();
   SDL_UnlockAudio();
+  if (snd->queue == nullptr) {
+    // Without its queue the object would allocate one later, in a frame: it is not made.
+    TraceLine("ERR ARRAYNew queue\n");
+    SDL_CloseAudio();
+    std::free(snd);
+    return nullptr;
+  }
   // The device calls back only from here on, so the callback never sees a half-built object.
   SDL_PauseAudio(0);
   return snd;

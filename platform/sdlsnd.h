@@ -39,7 +39,8 @@ constexpr int32_t SDLSND_BUFFER_FRAMES = 4096;
 
 // Initialises all of SDL, opens the audio device with SDLSNDCallback and the new object as its
 // user data and unpauses it: from then on it plays, silent while the queue is empty. Null when
-// SDL cannot be initialised, the object cannot be allocated or the device cannot be opened.
+// SDL cannot be initialised, the object or its queue cannot be allocated (the device is closed
+// again) or the device cannot be opened.
 SDLSND *SDLSNDNew(void);
 // Pauses and closes the device (no callback runs after this), releases `queue` (not its
 // SAMPLEs) and the object, and sets *snd to null.

@@ -53,7 +53,7 @@ extern uint8_t doscroll; // the scrollers are stepped and drawn (key 1)
 extern uint8_t dospare;  // toggled by key 2; read by nothing
 extern uint8_t doqix[3]; // trail k is drawn and stepped (keys q, w, e; 3 toggles all three)
 
-// The scene, made by PROGRAMInit and never freed.
+// The scene, made by PROGRAMInit; the demo never frees it (PROGRAMFree would).
 extern SDLDPY *display;     // the window, winwidth x winheight
 extern SDLKBD *keyboard;    // one key code per frame
 extern SDLSND *sound;       // the sound output; null when no audio device could be opened
@@ -70,18 +70,26 @@ extern MUSIC *music;        // the music generator over the six built-in sounds,
 // SDL's start-up wrappers call it.
 extern "C" int SDL_main(int argc, char *argv[]);
 
-// Builds the scene in its fixed order. Returns 1; when the window, the keyboard, the frame
-// image or the video mode cannot be made it prints one line on standard error saying what
-// failed and returns 0, leaving the rest unmade. A window that draws nowhere (SDL's dummy or
-// offscreen video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do. Call once, after SDL_Init.
+// Builds the scene in its fixed order. Returns 1; when any part of it cannot be made (the
+// window, the keyboard, the video mode, or memory for any scene object, the sound queue's room
+// included) it prints one line on standard error saying what failed, releases what it had made
+// (PROGRAMFree) and returns 0. Only the sound output may be missing: without a device (or the
+// memory for it) the scene runs silent. A window that draws nowhere (SDL's dummy or offscreen
+// video driver, its fallback when no display is reached) counts as failed unless
+// SDL_VIDEODRIVER names that driver, as headless runs do. Call after SDL_Init, once, or again
+// after PROGRAMFree.
 uint8_t PROGRAMInit(void);
+// Releases every scene object PROGRAMInit made and sets its pointer to null. The demo never
+// calls it (its scene lives to the exit); a failing set-up does, and so may a caller that wants
+// to build the scene anew.
+void PROGRAMFree(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
 // PROGRAMFrame forever; never returns.
 [[noreturn]] void PROGRAMLoop(void);
 // Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
-void PROGRAMMusicInit(void);
+// 1 made; 0 when memory runs out, with `music` null and nothing left allocated.
+uint8_t PROGRAMMusicInit(void);
 // Steps the music under the audio lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)

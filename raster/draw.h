@@ -208,6 +208,7 @@ void Scale(const R *source, R *destination, void (*error)(void)) {
   if (q == nullptr || r == nullptr) {
     std::free(q);
     std::free(r);
+    error();
     return;
   }
   const PixelOf<R> *s = source->pixels;
