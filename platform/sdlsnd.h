@@ -56,7 +56,8 @@ SDLSND *SDLSNDCopy(const SDLSND *snd);
 // Placeholder: playing is the device's business; does nothing.
 void SDLSNDPlay(SDLSND *snd);
 // Appends SAMPLE at the end of the queue, under the device lock (call it without the lock).
-// A null object or SAMPLE is refused.
+// A null object or SAMPLE is refused; when a full queue cannot grow, SAMPLE is not queued and
+// the queue stays as it was.
 void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample);
 // The device callback: fills LEN / 2 frames of STREAM with the low two bytes of the queued
 // values, little-endian, moving on to the next SAMPLE when the head is used up. With an empty

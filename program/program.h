@@ -4,9 +4,10 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames forever. Every scene object lives from set-up to process exit and is never freed; the
-// process ends only through ESC (or F2, or a quit request: the window's close button, an
-// interrupt or terminate signal), which calls exit(0).
+// frames forever. In the demo every scene object lives from set-up to process exit and is never
+// freed (PROGRAMFree, which releases them, serves a failed set-up and the tests); the process
+// ends only through ESC (or F2, or a quit request: the window's close button, an interrupt or
+// terminate signal), which calls exit(0).
 // The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two
 // see exactly the frames the window shows.
 //

@@ -370,6 +370,14 @@ void AddRasterOperations(std::vector<Operation> &table) {
                          [&] { return Text(source); });
                      FreeRaster(source);
                    }});
+  table.push_back({img ? "IMGToASCII_Empty" : "BYTEMAPToASCII_Empty", [=](Attempt &a) {
+                     R *source = Counting<Ops>(0, 0);
+                     CheckMade<char>(
+                         a, [&] { return Ops::ToASCII(source); },
+                         [](const char *t) { return std::string(t); }, FreeText,
+                         [&] { return Text(source); });
+                     FreeRaster(source);
+                   }});
   table.push_back({img ? "IMGFromASCII" : "BYTEMAPFromASCII", [=](Attempt &a) {
                      R *source = Counting<Ops>(7, 2);
                      char *form = Ops::ToASCII(source);
@@ -458,6 +466,14 @@ void AddSampleOperations(std::vector<Operation> &table) {
                      SAMPLE *source = SampleOf(40, 50);
                      CheckMade<SAMPLE>(
                          a, [&] { return SAMPLECopy(source); }, text, FreeSample,
+                         [&] { return Text(source); });
+                     SAMPLEFree(&source);
+                   }});
+  table.push_back({"SAMPLEToASCII_Empty", [](Attempt &a) {
+                     SAMPLE *source = SampleOf(0, 4);
+                     CheckMade<char>(
+                         a, [&] { return SAMPLEToASCII(source); },
+                         [](const char *t) { return std::string(t); }, FreeText,
                          [&] { return Text(source); });
                      SAMPLEFree(&source);
                    }});
@@ -758,6 +774,24 @@ void AddProgramOperations(std::vector<Operation> &table) {
                      }
                      if (made != nullptr) SDLKBDFree(&made);
                      SDLDPYFree(&screen);
+                   }});
+  table.push_back({"SDLSNDPlaySAMPLE", [](Attempt &a) {
+                     // Driven without a device, as an offline renderer does; a full queue grows.
+                     SAMPLE *played = SampleOf(3, 3);
+                     CheckChanged<SDLSND>(
+                         a,
+                         [&] {
+                           auto *snd = static_cast<SDLSND *>(std::calloc(1, sizeof(SDLSND)));
+                           snd->queue = ArrayOf(2);
+                           return snd;
+                         },
+                         [&](SDLSND *snd) { SDLSNDPlaySAMPLE(snd, played); },
+                         [](const SDLSND *snd) { return Text(snd->queue); },
+                         [](SDLSND *snd) {
+                           ARRAYFree(&snd->queue);
+                           std::free(snd);
+                         });
+                     SAMPLEFree(&played);
                    }});
   table.push_back({"SDLSNDNew", [](Attempt &a) {
                      SDLSND *made = a.Run([] { return SDLSNDNew(); });
