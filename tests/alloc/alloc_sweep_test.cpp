@@ -31,6 +31,7 @@
 #include "core/random.h"
 #include "core/txt.h"
 #include "effects/qix.h"
+#include "platform/fps.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
@@ -647,28 +648,24 @@ void AddSceneOperations(std::vector<Operation> &table) {
                          [](MUSIC *m) { MUSICFree(&m); });
                    }});
   table.push_back({"MUSICAddSAMPLE", [](Attempt &a) {
-                     // Two sources fill the list; the third needs it grown.
-                     auto fixture = [] {
-                       MUSIC *m = MUSICNew();
-                       MUSICAddSAMPLE(m, SampleOf(3, 3));
-                       MUSICAddSAMPLE(m, SampleOf(4, 4));
-                       return m;
-                     };
+                     // Two sources fill the list; the third needs it grown. Taken, the sample is
+                     // the generator's; refused, it is still the caller's, which frees it here
+                     // (the sanitizer tells a double free, the leak checks a lost sample).
+                     MUSIC *music = MUSICNew();
+                     ASSERT_NE(music, nullptr);
+                     ASSERT_EQ(MUSICAddSAMPLE(music, SampleOf(3, 3)), 1);
+                     ASSERT_EQ(MUSICAddSAMPLE(music, SampleOf(4, 4)), 1);
+                     const std::string before = Text(music);
                      SAMPLE *third = SampleOf(5, 5);
-                     CheckChanged<MUSIC>(
-                         a, fixture,
-                         [&](MUSIC *m) {
-                           // The whole run's generator takes a copy; the armed run takes THIRD.
-                           const bool whole = !a.Ran();
-                           SAMPLE *given = whole ? SAMPLECopy(third) : third;
-                           const uint8_t added = MUSICAddSAMPLE(m, given);
-                           if (!whole && added) third = nullptr;
-                           if (whole && !added) SAMPLEFree(&given);
-                           return added;
-                         },
-                         [](const MUSIC *m) { return Text(m); }, [](MUSIC *m) { MUSICFree(&m); });
-                     // Refused, the sample is still the caller's to free.
-                     if (third != nullptr) SAMPLEFree(&third);
+                     if (a.Run([&] { return MUSICAddSAMPLE(music, third); }) == 1) {
+                       ASSERT_EQ(music->samples->count, 3);
+                       EXPECT_EQ(music->samples->items[2], third);
+                     } else {
+                       EXPECT_TRUE(a.Refused());
+                       EXPECT_EQ(Text(music), before);
+                       SAMPLEFree(&third);
+                     }
+                     MUSICFree(&music);
                    }});
   table.push_back({"MUSICStep_FirstRebuild", [](Attempt &a) {
                      // The first rebuild makes the scratch, kept for the process; a rebuild that
@@ -678,11 +675,12 @@ void AddSceneOperations(std::vector<Operation> &table) {
                      MUSICAddSAMPLE(music, SampleOf(300, 300));
                      MUSICAddSAMPLE(music, SampleOf(200, 200));
                      const std::string before = Text(music);
+                     const std::string silence = Text(music->output);
                      vorn::srand(99);
                      a.Run([&] { MUSICStep(music); });
                      const uint32_t next = vorn::rand();
                      if (music->countdown == MUSIC_PERIOD) {
-                       EXPECT_NE(Text(music->output), Text(static_cast<const SAMPLE *>(nullptr)));
+                       EXPECT_NE(Text(music->output), silence) << "a rebuild that laid in nothing";
                        // The scratch's record and storage, when this run made them (a run
                        // that allocated nothing found them made by an earlier one).
                        a.Keeps(a.Asked() > 0 ? 2 : 0);
@@ -704,41 +702,43 @@ bool SceneIsEmpty() {
          qix[0] == nullptr && qix[1] == nullptr && qix[2] == nullptr && music == nullptr;
 }
 
+// Everything of the scene but the sound output, which may be missing: null parts included.
+std::string SceneText() {
+  std::string text =
+      display != nullptr ? std::to_string(display->width) + "x" + std::to_string(display->height) : "null";
+  text += keyboard != nullptr && keyboard->buffer != nullptr ? " keyboard " : " null ";
+  text += Text(frame) + " " + Text(grid) + " " + Text(font) + " " + Text(scroller1) + " " + Text(scroller2);
+  for (const QIX *trail : qix) text += " " + Text(trail);
+  return text + " " + Text(music) + " " + std::to_string(fpsrate) + " " + std::to_string(logoax) + " " +
+         std::to_string(logoay) + " " + std::to_string(logocx) + " " + std::to_string(logocy);
+}
+
+// The scene of a set-up with every allocation granted, made once.
+const std::string &WholeScene() {
+  static const std::string whole = [] {
+    EXPECT_EQ(PROGRAMInit(), 1);
+    std::string text = SceneText();
+    PROGRAMFree();
+    return text;
+  }();
+  return whole;
+}
+
 void AddProgramOperations(std::vector<Operation> &table) {
   table.push_back({"PROGRAMInit", [](Attempt &a) {
                      ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
                      ASSERT_TRUE(SceneIsEmpty());
+                     ASSERT_NE(WholeScene(), SceneText()); // made before arming
                      ::testing::internal::CaptureStderr();
                      const uint8_t made = a.Run([] { return PROGRAMInit(); });
                      const std::string said = ::testing::internal::GetCapturedStderr();
                      if (made) {
                        EXPECT_EQ(said, "");
-                       EXPECT_NE(display, nullptr);
-                       EXPECT_NE(keyboard, nullptr);
+                       EXPECT_EQ(SceneText(), WholeScene()) << "a scene that is not whole";
                        // Only the sound output may be missing, and only when its own memory was refused.
                        if (sound == nullptr) {
                          EXPECT_TRUE(a.Refused());
-                       }
-                       for (const void *part :
-                            {static_cast<const void *>(frame), static_cast<const void *>(grid),
-                             static_cast<const void *>(font), static_cast<const void *>(scroller1),
-                             static_cast<const void *>(scroller2), static_cast<const void *>(qix[0]),
-                             static_cast<const void *>(qix[1]), static_cast<const void *>(qix[2]),
-                             static_cast<const void *>(music)})
-                         EXPECT_NE(part, nullptr);
-                       if (music != nullptr && music->samples != nullptr) {
-                         EXPECT_EQ(music->samples->count, 6);
-                       }
-                       if (font != nullptr) {
-                         EXPECT_NE(font->image, nullptr);
-                       }
-                       if (frame != nullptr) {
-                         EXPECT_EQ(frame->width, winwidth);
-                       }
-                       if (grid != nullptr) {
-                         EXPECT_EQ(grid->width, winwidth / 8);
-                       }
-                       if (sound != nullptr) {
+                       } else {
                          EXPECT_GE(sound->queue->capacity, 4);
                        }
                        PROGRAMFree();
@@ -753,6 +753,10 @@ void AddProgramOperations(std::vector<Operation> &table) {
   table.push_back({"SDLDPYNew", [](Attempt &a) {
                      ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
                      SDLDPY *made = a.Run([] { return SDLDPYNew(); });
+                     if (made != nullptr) {
+                       EXPECT_EQ(made->width, 256);
+                       EXPECT_EQ(made->height, 256);
+                     }
                      if (made == nullptr) {
                        EXPECT_TRUE(a.Refused());
                      }
@@ -843,6 +847,7 @@ TEST_P(AllocationFailureSweep, EveryRefusedAllocationIsSurvived) {
     }
   }
   EXPECT_GT(needed, 0u) << "the operation allocates nothing the hook can see";
+  RecordProperty("allocations", std::to_string(needed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn(Operations()),
