@@ -191,6 +191,8 @@ uint8_t PROGRAMInit(void) {
 }
 
 void PROGRAMFree(void) {
+  // The sound output first: once it is closed no callback plays the music's loop any more.
+  if (sound != nullptr) SDLSNDFree(&sound);
   if (music != nullptr) MUSICFree(&music);
   for (QIX *&trail : qix) {
     if (trail != nullptr) QIXFree(&trail);
@@ -200,7 +202,6 @@ void PROGRAMFree(void) {
   if (font != nullptr) FONTFree(&font);
   if (grid != nullptr) BYTEMAPFree(&grid);
   if (frame != nullptr) IMGFree(&frame);
-  if (sound != nullptr) SDLSNDFree(&sound);
   if (keyboard != nullptr) SDLKBDFree(&keyboard);
   if (display != nullptr) SDLDPYFree(&display);
 }

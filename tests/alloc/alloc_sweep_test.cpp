@@ -670,8 +670,12 @@ void AddSceneOperations(std::vector<Operation> &table) {
   table.push_back({"MUSICStep_FirstRebuild", [](Attempt &a) {
                      // The first rebuild makes the scratch, kept for the process; a rebuild that
                      // cannot make it leaves the loop as it was and tries again at the next step.
+                     // Every run's loop has a length no scratch had before, so each run makes its
+                     // scratch anew, as a first rebuild does (the one kept before is released).
+                     static int32_t runs = 0;
                      MUSIC *music = MUSICNew();
                      ASSERT_NE(music, nullptr);
+                     SAMPLESetLength(music->output, 1000 + runs++);
                      MUSICAddSAMPLE(music, SampleOf(300, 300));
                      MUSICAddSAMPLE(music, SampleOf(200, 200));
                      const std::string before = Text(music);
@@ -681,9 +685,7 @@ void AddSceneOperations(std::vector<Operation> &table) {
                      const uint32_t next = vorn::rand();
                      if (music->countdown == MUSIC_PERIOD) {
                        EXPECT_NE(Text(music->output), silence) << "a rebuild that laid in nothing";
-                       // The scratch's record and storage, when this run made them (a run
-                       // that allocated nothing found them made by an earlier one).
-                       a.Keeps(a.Asked() > 0 ? 2 : 0);
+                       a.Keeps(2); // the scratch's record and storage
                      } else {
                        EXPECT_TRUE(a.Refused());
                        EXPECT_EQ(Text(music), before) << "a put-off rebuild changed the generator";
@@ -854,6 +856,37 @@ INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<Operation> &info) {
                            return std::string(info.param.name);
                          });
+
+// A scene that has run frames (the sound queue fed with the music's loop) is released whole by
+// PROGRAMFree, the sound output stopped before the loop it plays goes, and can be built again.
+uint32_t virtualnow = 0;
+uint32_t VirtualClock(void) {
+  return virtualnow += 1000;
+}
+void VirtualSleep(uint32_t milliseconds) {
+  virtualnow += milliseconds * 1000u;
+}
+
+TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
+  FPSSetClock(VirtualClock, VirtualSleep);
+  hook::Arm(0, false); // refuses nothing, remembers every block
+  const uint8_t made = PROGRAMInit();
+  for (int32_t f = 0; made && f < 40; f++) PROGRAMFrame();
+  hook::Disarm();
+  ASSERT_EQ(made, 1);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_GT(hook::Live(), 2u); // the scene holds more than the scratch
+  PROGRAMFree();
+  EXPECT_TRUE(SceneIsEmpty());
+  // The music's scratch stays for the process, as documented; nothing else does.
+  EXPECT_EQ(hook::Live(), 2u) << hook::DescribeLive();
+  hook::ForgetLive();
+  ASSERT_EQ(PROGRAMInit(), 1);
+  EXPECT_FALSE(SceneIsEmpty());
+  PROGRAMFree();
+  EXPECT_TRUE(SceneIsEmpty());
+}
 
 // The hook itself: a refused allocation is the one asked for, and a remembered block is
 // forgotten when freed, so the sweep's verdicts mean what they say.

@@ -36,7 +36,8 @@ uint64_t Releases();
 void SetCap(size_t bytes);
 
 // From now on the K-th allocation (K >= 1) returns null, and with PERSISTENT every later one
-// too, until Disarm. Every block granted while armed is remembered until it is freed.
+// too, until Disarm; K = 0 without PERSISTENT refuses nothing. Every block granted while armed is
+// remembered until it is freed.
 void Arm(uint64_t k, bool persistent);
 // Stops refusing and remembering; returns the number of allocations asked for since Arm.
 uint64_t Disarm();
