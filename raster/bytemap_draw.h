@@ -59,8 +59,9 @@ int32_t *BYTEMAPScaleRuns(int32_t a, int32_t b);
 // Nearest-neighbour scale of SOURCE into DESTINATION's current width and height (set them with
 // BYTEMAPResize first). A raster of size 0 either way leaves the destination unchanged. The two
 // run tables it walks by are allocated for the call and released; when they cannot be, the
-// destination is left unchanged too, with BYTEMAPError.
-void BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination);
+// destination is left unchanged too, with BYTEMAPError. 1 done (nothing to do included); 0 refused
+// or out of memory.
+uint8_t BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination);
 // A new map, (size * 92667) >> 16 on each side, holding SOURCE turned by ANGLE (1024 a full
 // turn; 512 upright, each 256 more a quarter turn counterclockwise), 0 where nothing of the
 // source lands. Null on a null source, a result too large for a map, or allocation failure.

@@ -55,8 +55,9 @@ int32_t *IMGScaleRuns(int32_t a, int32_t b);
 // Nearest-neighbour scale of SOURCE into DESTINATION's current width and height (set them with
 // IMGResize first). A raster of size 0 either way leaves the destination unchanged. The two
 // run tables it walks by are allocated for the call and released; when they cannot be, the
-// destination is left unchanged too, with IMGError.
-void IMGScale(const IMG *source, IMG *destination);
+// destination is left unchanged too, with IMGError. 1 done (nothing to do included); 0 refused
+// or out of memory.
+uint8_t IMGScale(const IMG *source, IMG *destination);
 // A new image, (size * 92667) >> 16 on each side, holding SOURCE turned by ANGLE (1024 a full
 // turn; 512 upright, each 256 more a quarter turn counterclockwise), 0 where nothing of the
 // source lands. Null on a null source, a result too large for an image, or allocation failure.

@@ -279,7 +279,7 @@ struct ImgOps {
   static char *ToASCII(const R *r) { return IMGToASCII(r); }
   static R *FromASCII(const char *text) { return IMGFromASCII(text); }
   static R *Rotate(const R *r, int32_t angle) { return IMGRotate(r, angle); }
-  static void Scale(const R *s, R *d) { IMGScale(s, d); }
+  static uint8_t Scale(const R *s, R *d) { return IMGScale(s, d); }
   static int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return IMGLinePoints(x0, y0, x1, y1);
   }
@@ -297,7 +297,7 @@ struct BytemapOps {
   static char *ToASCII(const R *r) { return BYTEMAPToASCII(r); }
   static R *FromASCII(const char *text) { return BYTEMAPFromASCII(text); }
   static R *Rotate(const R *r, int32_t angle) { return BYTEMAPRotate(r, angle); }
-  static void Scale(const R *s, R *d) { BYTEMAPScale(s, d); }
+  static uint8_t Scale(const R *s, R *d) { return BYTEMAPScale(s, d); }
   static int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return BYTEMAPLinePoints(x0, y0, x1, y1);
   }
@@ -418,7 +418,7 @@ void AddRasterOperations(std::vector<Operation> &table) {
                            Ops::Resize(d, 7, 2);
                            return d;
                          },
-                         [&](R *d) { Ops::Scale(source, d); }, text, release);
+                         [&](R *d) { return Ops::Scale(source, d); }, text, release);
                      EXPECT_EQ(Text(source), before) << "the source changed";
                      FreeRaster(source);
                    }});
