@@ -15,7 +15,7 @@ objects=()
 rm -f "$build"/*.profraw
 for t in $(fuzz/run.sh list); do
   mkdir -p "build-fuzz/corpus/$t"
-  LLVM_PROFILE_FILE="$build/$t.profraw" "$build/$t" -runs=0 "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
+  LLVM_PROFILE_FILE="$build/$t.profraw" "$build/$t" -runs=0 "build-fuzz/corpus/$t" "$(fuzz/run.sh seeds "$t")" \
     >"$build/$t.log" 2>&1
   objects+=(-object "$build/$t")
 done
@@ -23,4 +23,4 @@ llvm-profdata merge -sparse "$build"/*.profraw -o "$build/fuzz.profdata"
 show=()
 [ "${1:-}" = --functions ] && show=(-show-functions -Xdemangler=c++filt)
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/fuzz.profdata" "${show[@]}" \
-  raster/twin.h audio/sample.cpp
+  raster/twin.h raster/twin_forms.h audio/sample.cpp audio/sample_forms.cpp

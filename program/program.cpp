@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cinttypes>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,9 @@
 #include "core/random.h"
 #include "core/sintable.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/quit.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 
@@ -56,17 +57,6 @@ constexpr uint32_t seed = 0xBEBE8175u;
 // The sound queue is topped up while fewer than this many copies of the loop wait.
 constexpr int32_t queuedepth = 4;
 
-// Set when the window system (or a terminal's interrupt) asks the program to quit. SDL may
-// deliver that request from a signal handler, hence the type.
-volatile std::sig_atomic_t closerequested = 0;
-
-// Catches the quit request before the keyboard poll would drop it; every other event passes.
-int QuitFilter(const SDL_Event *event) {
-  if (event->type != SDL_QUIT) return 1;
-  closerequested = 1;
-  return 0;
-}
-
 // Set-up cannot go on: say on one line what failed, why, and what to do, and release what was
 // made, so that nothing is left half-built.
 uint8_t Fail(const char *what, const char *why, const char *hint) {
@@ -82,7 +72,8 @@ bool WindowIsSeen(void) {
   char driver[32] = "";
   if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
   if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
   return asked != nullptr && std::strcmp(asked, driver) == 0;
 }
 
@@ -125,14 +116,8 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  // The device already plays, so the queue is changed under its lock.
-  if (sound != nullptr) {
-    SDL_LockAudio();
-    while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
-    const bool roomy = sound->queue->capacity >= queuedepth;
-    SDL_UnlockAudio();
-    if (!roomy) return Fail("cannot make the sound queue", "out of memory", "");
-  }
+  if (sound != nullptr && !SDLSNDReserve(sound, queuedepth))
+    return Fail("cannot make the sound queue", "out of memory", "");
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
@@ -186,7 +171,7 @@ uint8_t PROGRAMInit(void) {
   logoay = winheight / 8 - 5;
   logocx = (winwidth / 8) / 2 - 3;
   logocy = (winheight / 8) / 2 - 2;
-  SDL_SetEventFilter(QuitFilter);
+  QUITWatch();
   return 1;
 }
 
@@ -236,25 +221,26 @@ uint8_t PROGRAMMusicInit(void) {
 
 void PROGRAMMusicFeed(void) {
   int32_t waiting = 0;
-  SDL_LockAudio();
+  BACKENDLockAudio();
   MUSICStep(music);
   if (sound != nullptr && sound->queue != nullptr) waiting = sound->queue->count;
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   if (sound != nullptr && music != nullptr && waiting < queuedepth) SDLSNDPlaySAMPLE(sound, music->output);
 }
 
 void PROGRAMKey(int8_t key) {
   switch (key) {
-  case 27: // ESC: SDL is shut down by the handler registered at start.
-    std::exit(0);
+  case 27: // ESC: the back end ends the run (SDL's: exit(0), SDL_Quit then runs at exit)
+    BACKENDEnd();
+    break;
   case 53: // 5
     fpsrate = 25;
     break;
   case 54: // 6
     fpsrate = 50;
     break;
-  case 32: // space
-    vorn::srand(SDL_GetTicks());
+  case 32: // space: the back end's tick count in milliseconds, SDL_GetTicks by default
+    vorn::srand(static_cast<uint32_t>(BACKENDTicks() / 1000u));
     PROGRAMReroll();
     break;
   case 49: // 1
@@ -308,12 +294,12 @@ void PROGRAMFrame(void) {
   PROGRAMMusicFeed();
   SDLKBDGetKey(keyboard);
   // A close request acts as ESC, in the place of this frame's key.
-  PROGRAMKey(closerequested ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
+  PROGRAMKey(QUITRequested() ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
   keyboard->buffer[0] = 0;
 }
 
 void PROGRAMLoop(void) {
-  for (;;) PROGRAMFrame();
+  BACKENDLoop(PROGRAMFrame);
 }
 
 extern "C" int SDL_main(int argc, char *argv[]) {
@@ -321,4 +307,6 @@ extern "C" int SDL_main(int argc, char *argv[]) {
   (void)argv;
   if (!PROGRAMInit()) return 1;
   PROGRAMLoop();
+  // Reached only where the back end's loop hands the frames to a host that runs them later.
+  return 0;
 }

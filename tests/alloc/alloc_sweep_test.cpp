@@ -31,6 +31,7 @@
 #include "core/random.h"
 #include "core/txt.h"
 #include "effects/qix.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
@@ -859,8 +860,10 @@ INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn
 
 // A scene that has run frames (the sound queue fed with the music's loop) is released whole by
 // PROGRAMFree, the sound output stopped before the loop it plays goes, and can be built again.
-uint32_t virtualnow = 0;
-uint32_t VirtualClock(void) {
+// The frames run on a clock of their own, so the pacing's sleeps cost no time; the sound
+// device stays SDL's dummy one, whose audio thread plays the loop while the scene is released.
+uint64_t virtualnow = 0;
+uint64_t VirtualClock(void) {
   return virtualnow += 1000;
 }
 void VirtualSleep(uint32_t milliseconds) {
@@ -869,7 +872,10 @@ void VirtualSleep(uint32_t milliseconds) {
 
 TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
-  FPSSetClock(VirtualClock, VirtualSleep);
+  BACKEND table = {};
+  table.ticks = VirtualClock;
+  table.delay = VirtualSleep;
+  ASSERT_EQ(BACKENDInstall(&table), 1);
   hook::Arm(0, false); // refuses nothing, remembers every block
   const uint8_t made = PROGRAMInit();
   for (int32_t f = 0; made && f < 40; f++) PROGRAMFrame();
@@ -886,6 +892,7 @@ TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain)
   EXPECT_FALSE(SceneIsEmpty());
   PROGRAMFree();
   EXPECT_TRUE(SceneIsEmpty());
+  BACKENDInstall(nullptr);
 }
 
 // The hook itself: a refused allocation is the one asked for, and a remembered block is
