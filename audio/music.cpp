@@ -72,9 +72,12 @@ void MUSICFree(MUSIC **music) {
   *music = nullptr;
 }
 
-void MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample) {
-  if (music == nullptr || sample == nullptr || music->samples == nullptr) return;
+uint8_t MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample) {
+  if (music == nullptr || sample == nullptr || music->samples == nullptr) return 0;
+  const int32_t count = music->samples->count;
   ARRAYPush(music->samples, sample);
+  // A list that could not grow dropped the sample: it stays the caller's, or it would be lost.
+  return music->samples->count == count + 1 ? 1 : 0;
 }
 
 void MUSICStep(MUSIC *music) {
@@ -85,7 +88,11 @@ void MUSICStep(MUSIC *music) {
   if (music->output == nullptr || music->samples == nullptr || music->samples->count == 0) return;
 
   const int32_t length = music->output->length;
-  if (!PrepareScratch(length)) return;
+  if (!PrepareScratch(length)) {
+    // Without its scratch the rebuild is put off to the next step, not skipped for a period.
+    music->countdown = 0;
+    return;
+  }
   SAMPLEClear(scratch);
 
   const int32_t index = vorn::rand() % music->samples->count;

@@ -39,11 +39,14 @@ extern uint8_t MUSICdebug;
 MUSIC *MUSICNew(void);
 // Frees the loop, every source sound, the list and the record; sets *music to null.
 void MUSICFree(MUSIC **music);
-// Hands SAMPLE to the generator, which appends it to its sources and now owns it. A null
-// generator or sample does nothing, silently.
-void MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample);
+// Hands SAMPLE to the generator, which appends it to its sources and now owns it: 1. A null
+// generator or sample, or a list that cannot grow, adds nothing, silently: 0, and the sample
+// stays the caller's.
+uint8_t MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample);
 // Counts one step and rebuilds `output` when the countdown runs out (steps 1, 301, 601, ...).
 // With no sources the countdown is reset and nothing else happens. A null generator: nothing.
+// When the first rebuild cannot allocate the scratch, the loop stays as it was, no random
+// number is drawn and the countdown stays run out, so the next step tries again.
 void MUSICStep(MUSIC *music);
 // Placeholders of the module family: null text, null generator, 0, null copy.
 char *MUSICToASCII(const MUSIC *music);

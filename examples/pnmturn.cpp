@@ -57,7 +57,9 @@ int main(int argc, char **argv) {
                Number(argv[i + 2], 1, 16384, &h)) {
       next = IMGNew();
       if (next) IMGResize(next, w, h);
-      if (next && next->pixels) IMGScale(image, next);
+      // A refused resize leaves the new image at its first size, a refused scale leaves it blank:
+      // either way there is no picture of the asked size.
+      if (next && (next->width != w || next->height != h || !IMGScale(image, next))) IMGFree(&next);
       i += 2;
     } else {
       IMGFree(&image);

@@ -130,8 +130,8 @@ int32_t *BYTEMAPScaleRuns(int32_t a, int32_t b) {
   return vorn::draw::ScaleRuns(a, b);
 }
 
-void BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
-  vorn::draw::Scale(source, destination, BYTEMAPError);
+uint8_t BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
+  return vorn::draw::Scale(source, destination, BYTEMAPError) ? 1 : 0;
 }
 
 BYTEMAP *BYTEMAPRotate(const BYTEMAP *source, int32_t angle) {

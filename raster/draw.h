@@ -194,21 +194,24 @@ inline int32_t *ScaleRuns(int32_t a, int32_t b) {
 // columns or rows by the run table; a shrinking one takes the last source column or row of each
 // run, except the rows of a shrinking height under a growing width, which take the first. A
 // finished destination row that a growing height repeats is copied, not rebuilt.
+// True when done (a raster of size 0 has nothing to do); false, the destination unchanged, when
+// refused or when the run tables cannot be allocated.
 template <typename R>
-void Scale(const R *source, R *destination, void (*error)(void)) {
+bool Scale(const R *source, R *destination, void (*error)(void)) {
   if (!HasPixels(source) || !HasPixels(destination) || destination->width < 0 || destination->height < 0) {
     error();
-    return;
+    return false;
   }
   const int64_t sw = source->width, sh = source->height;
   const int64_t w = destination->width, h = destination->height;
-  if (sw <= 0 || sh <= 0 || w == 0 || h == 0) return;
+  if (sw <= 0 || sh <= 0 || w == 0 || h == 0) return true;
   int32_t *q = ScaleRuns(destination->width, source->width);
   int32_t *r = ScaleRuns(destination->height, source->height);
   if (q == nullptr || r == nullptr) {
     std::free(q);
     std::free(r);
-    return;
+    error();
+    return false;
   }
   const PixelOf<R> *s = source->pixels;
   PixelOf<R> *d = destination->pixels;
@@ -267,6 +270,7 @@ void Scale(const R *source, R *destination, void (*error)(void)) {
   }
   std::free(q);
   std::free(r);
+  return true;
 }
 
 // Rotation by ANGLE sine-table units into a new raster about 1.414 times the source's size,

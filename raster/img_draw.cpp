@@ -66,8 +66,8 @@ int32_t *IMGScaleRuns(int32_t a, int32_t b) {
   return vorn::draw::ScaleRuns(a, b);
 }
 
-void IMGScale(const IMG *source, IMG *destination) {
-  vorn::draw::Scale(source, destination, IMGError);
+uint8_t IMGScale(const IMG *source, IMG *destination) {
+  return vorn::draw::Scale(source, destination, IMGError) ? 1 : 0;
 }
 
 IMG *IMGRotate(const IMG *source, int32_t angle) {

@@ -72,7 +72,7 @@ TYPED_TEST(ScaleTest, EachOfTheFourWalksMapsColumnsAndRows) {
     SCOPED_TRACE(c.name);
     auto *source = this->Pic(c.source);
     auto *destination = this->Blank(c.w, c.h);
-    EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, destination); }), "");
+    EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, destination), 1); }), "");
     EXPECT_EQ(TypeParam::Pic(destination), c.expect);
   }
 }
@@ -83,19 +83,20 @@ TYPED_TEST(ScaleTest, EmptyRastersChangeNothingAndMissingOnesAreErrors) {
   auto *empty = this->Blank(0, 0);
   auto *flat = this->Blank(2, 0);
   EXPECT_EQ(Printed<TypeParam>([&] {
-              TypeParam::Scale(empty, destination);
-              TypeParam::Scale(source, empty);
-              TypeParam::Scale(source, flat);
+              // Nothing to do is done.
+              EXPECT_EQ(TypeParam::Scale(empty, destination), 1);
+              EXPECT_EQ(TypeParam::Scale(source, empty), 1);
+              EXPECT_EQ(TypeParam::Scale(source, flat), 1);
             }),
             "");
   EXPECT_EQ(TypeParam::Pic(destination), "99\n99\n");
   typename TypeParam::R missing = {};
   missing.width = missing.height = 2;
   const std::string error = TypeParam::kError;
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(nullptr, destination); }), error);
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, &missing); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(nullptr, destination), 0); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, &missing), 0); }), error);
   destination->width = -2; // a width no resize gives, refused before anything is read
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, destination); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, destination), 0); }), error);
   destination->width = 2;
   EXPECT_EQ(TypeParam::Pic(destination), "99\n99\n");
 }
