@@ -166,6 +166,9 @@ void SDLDPYShowIMG(SDLDPY *display, const IMG *image) {
     SDLDPYError();
     return;
   }
+  // The conversion keeps the alpha mask's per-surface alpha flag, which sends the blit down
+  // SDL's blending path (about seventy times slower) to reach the same opaque pixels.
+  SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
   SDL_UpperBlit(converted, nullptr, screen, nullptr);
   SDL_FreeSurface(converted);
   Present();
