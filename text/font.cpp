@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/module.h"
 #include "raster/bytemap.h"
@@ -70,6 +71,42 @@ void DrawGlyph(FONT *font, GLYPHRULE rule) {
   }
   // The pen moves even when the blit refused, so a text keeps its spacing.
   font->x = Wrap(static_cast<int64_t>(font->x) + font->width);
+}
+
+// The console's cell path, for fonts 8 pixels wide: a glyph row is then eight 32-bit pixels, which
+// the compiler compares with the key and copies as whole vectors.
+constexpr int32_t kCellWidth = 8;
+
+// For each of the 256 codes of an 8-pixel-wide font, the index of its glyph's top-left pixel in
+// the font image, or -1 when the glyph does not lie wholly inside the image (the general blit
+// then clips it). The origins are stepped along the sheet's rows, not divided out per code.
+void CellOrigins(const FONT *font, int64_t origins[256]) {
+  const int64_t imagewidth = font->image->width, imageheight = font->image->height;
+  int64_t gx = 0, line = 0;
+  for (int32_t code = 0; code < 256; code++) {
+    const int64_t gy = line * font->height;
+    origins[code] =
+        gx + kCellWidth <= imagewidth && gy + font->height <= imageheight ? gy * imagewidth + gx : -1;
+    // The image is at least a cell wide here, so one step back keeps gx inside its row.
+    gx += kCellWidth;
+    if (gx >= imagewidth) {
+      gx -= imagewidth;
+      line++;
+    }
+  }
+}
+
+// One transparent 8-pixel-wide cell of HEIGHT rows from GLYPH to TO, rows STRIDE pixels apart in
+// each image: the rule of IMGBlitTransparent (key 0 skipped), row by row. The two images differ,
+// so a whole row may be read before any of it is written.
+void DrawCell(const uint32_t *glyph, int64_t glyphstride, uint32_t *to, int64_t tostride, int32_t height) {
+  for (int32_t row = 0; row < height; row++, glyph += glyphstride, to += tostride) {
+    uint32_t s[kCellWidth], d[kCellWidth];
+    std::memcpy(s, glyph, sizeof s);
+    std::memcpy(d, to, sizeof d);
+    for (int32_t i = 0; i < kCellWidth; i++) d[i] = s[i] != 0 ? s[i] : d[i];
+    std::memcpy(to, d, sizeof d);
+  }
 }
 
 // One hexadecimal digit, 0 to 15, as an upper-case character.
@@ -216,13 +253,34 @@ void FONTDrawBYTEMAP(FONT *font, const BYTEMAP *map) {
     row = -py / font->height;
     py = py % font->height;
   }
+  // The cell path draws the cells whose glyph and landing place lie wholly inside their images;
+  // every other cell, and every font or image it does not fit, goes through FONTDrawChar.
+  const bool cells = font->width == kCellWidth && font->image->pixels != nullptr &&
+                     target->pixels != nullptr && font->image != target && map->pixels != nullptr &&
+                     font->image->width >= kCellWidth;
+  int64_t origins[256];
+  if (cells) CellOrigins(font, origins);
+  const int64_t targetwidth = target->width, targetheight = target->height, imagewidth = font->image->width;
   font->x = static_cast<int32_t>(px);
   font->y = static_cast<int32_t>(py);
   while (py < target->height && row < map->height) {
+    const bool rowinside = cells && py >= 0 && py + font->height <= targetheight;
     for (int64_t column = column0, cx = px; cx < target->width && column < map->width;
          column++, cx += font->width) {
-      font->character = BYTEMAPGetPixel(map, static_cast<int32_t>(column), static_cast<int32_t>(row));
-      FONTDrawChar(font);
+      if (!cells) {
+        font->character = BYTEMAPGetPixel(map, static_cast<int32_t>(column), static_cast<int32_t>(row));
+        FONTDrawChar(font);
+        continue;
+      }
+      const uint8_t code = map->pixels[row * map->width + column];
+      font->character = code;
+      if (rowinside && cx >= 0 && cx + kCellWidth <= targetwidth && origins[code] >= 0) {
+        DrawCell(font->image->pixels + origins[code], imagewidth, target->pixels + py * targetwidth + cx,
+                 targetwidth, font->height);
+        font->x = Wrap(static_cast<int64_t>(font->x) + font->width);
+      } else {
+        FONTDrawChar(font);
+      }
     }
     row++;
     py += font->height;
