@@ -135,8 +135,7 @@ void BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
 }
 
 BYTEMAP *BYTEMAPRotate(const BYTEMAP *source, int32_t angle) {
-  return vorn::draw::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize, BYTEMAPGetPixel,
-                            BYTEMAPSetPixel>(source, angle, BYTEMAPError);
+  return vorn::draw::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize>(source, angle, BYTEMAPError);
 }
 
 void BYTEMAPBlitSpaced(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, int32_t sy, int32_t dx,
