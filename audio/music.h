@@ -7,9 +7,8 @@
 // rebuild, none otherwise.
 //
 // Ownership: a MUSIC owns `output`, the `samples` list and every SAMPLE added to it. The sound
-// output only borrows `output` while it is queued. One scratch SAMPLE, shared by all MUSIC
-// objects, is made on the first rebuild and kept for the life of the process, so no rebuild
-// after the first allocates.
+// output only borrows `output` while it is queued. A rebuild mixes the source into `output` in
+// one pass, in place, and allocates nothing.
 //
 // Threading: a rebuild changes `output` in place; while it may be playing, MUSICStep runs with
 // the audio device locked. Everything else runs on the main thread alone.
