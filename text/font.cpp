@@ -77,16 +77,16 @@ void DrawGlyph(FONT *font, GLYPHRULE rule) {
 // the compiler compares with the key and copies as whole vectors.
 constexpr int32_t kCellWidth = 8;
 
-// For each of the 256 codes of an 8-pixel-wide font, the index of its glyph's top-left pixel in
-// the font image, or -1 when the glyph does not lie wholly inside the image (the general blit
-// then clips it). The origins are stepped along the sheet's rows, not divided out per code.
-void CellOrigins(const FONT *font, int64_t origins[256]) {
+// For each of the 256 codes of an 8-pixel-wide font, its glyph's top-left pixel in the font
+// image, or null when the glyph does not lie wholly inside the image (the general blit then
+// clips it). The origins are stepped along the sheet's rows, not divided out per code.
+void CellOrigins(const FONT *font, const uint32_t *origins[256]) {
   const int64_t imagewidth = font->image->width, imageheight = font->image->height;
   int64_t gx = 0, line = 0;
   for (int32_t code = 0; code < 256; code++) {
     const int64_t gy = line * font->height;
-    origins[code] =
-        gx + kCellWidth <= imagewidth && gy + font->height <= imageheight ? gy * imagewidth + gx : -1;
+    const bool whole = gx + kCellWidth <= imagewidth && gy + font->height <= imageheight;
+    origins[code] = whole ? font->image->pixels + gy * imagewidth + gx : nullptr;
     // The image is at least a cell wide here, so one step back keeps gx inside its row.
     gx += kCellWidth;
     if (gx >= imagewidth) {
@@ -97,16 +97,59 @@ void CellOrigins(const FONT *font, int64_t origins[256]) {
 }
 
 // One transparent 8-pixel-wide cell of HEIGHT rows from GLYPH to TO, rows STRIDE pixels apart in
-// each image: the rule of IMGBlitTransparent (key 0 skipped), row by row. The two images differ,
-// so a whole row may be read before any of it is written.
-void DrawCell(const uint32_t *glyph, int64_t glyphstride, uint32_t *to, int64_t tostride, int32_t height) {
-  for (int32_t row = 0; row < height; row++, glyph += glyphstride, to += tostride) {
-    uint32_t s[kCellWidth], d[kCellWidth];
-    std::memcpy(s, glyph, sizeof s);
-    std::memcpy(d, to, sizeof d);
-    for (int32_t i = 0; i < kCellWidth; i++) d[i] = s[i] != 0 ? s[i] : d[i];
-    std::memcpy(to, d, sizeof d);
+// each image: the rule of IMGBlitTransparent (key 0 skipped), row by row. The two images differ
+// (the caller makes sure), so a whole row may be read before any of it is written, which lets the
+// compiler compare and copy each row as whole vectors; the usual 8-row cell gets a loop of its own.
+template <int32_t kRows>
+void DrawCell(const uint32_t *__restrict glyph, int64_t glyphstride, uint32_t *__restrict to,
+              int64_t tostride, int32_t height) {
+  const int32_t rows = kRows > 0 ? kRows : height;
+  // Unrolled, the eight rows of a cell are one run of vector loads and stores.
+#pragma GCC unroll 8
+  for (int32_t row = 0; row < rows; row++, glyph += glyphstride, to += tostride) {
+    // Branch-free, as a mask: a key pixel keeps the destination, any other replaces it.
+    for (int32_t i = 0; i < kCellWidth; i++)
+      to[i] = glyph[i] | (to[i] & (0u - static_cast<uint32_t>(glyph[i] == 0)));
   }
+}
+
+// FONTDrawBYTEMAP's walk for a font 8 pixels wide whose images have pixels and differ, from the
+// first visible cell (COLUMN0, ROW) at pixel (PX, PY): whole cells by DrawCell, cut ones by
+// FONTDrawChar, the pen and the character left as the cell-by-cell walk leaves them. Everything
+// the walk reads is held in locals, since a pixel written could otherwise be the font's fields.
+// kRows is the cell height when the compiler may know it (8), else 0.
+template <int32_t kRows>
+void DrawCells(FONT *font, const BYTEMAP *map, int64_t px, int64_t py, int64_t column0, int64_t row) {
+  const uint32_t *origins[256];
+  CellOrigins(font, origins);
+  const int64_t targetwidth = font->target->width, targetheight = font->target->height;
+  const int64_t imagewidth = font->image->width, height = font->height;
+  const int64_t mapwidth = map->width, mapheight = map->height;
+  uint32_t *pixels = font->target->pixels;
+  int32_t character = font->character;
+  for (; py < targetheight && row < mapheight; row++, py += height) {
+    const bool rowinside = py >= 0 && py + height <= targetheight;
+    const uint8_t *codes = map->pixels + row * mapwidth;
+    uint32_t *band = pixels + py * targetwidth;
+    for (int64_t column = column0, cx = px; cx < targetwidth && column < mapwidth;
+         column++, cx += kCellWidth) {
+      const uint8_t code = codes[column];
+      character = code;
+      const uint32_t *glyph = origins[code];
+      if (rowinside && cx >= 0 && cx + kCellWidth <= targetwidth && glyph != nullptr) {
+        DrawCell<kRows>(glyph, imagewidth, band + cx, targetwidth, static_cast<int32_t>(height));
+      } else {
+        // Both positions lie inside the target's range here, so they fit in 32 bits.
+        font->character = character;
+        font->x = static_cast<int32_t>(cx);
+        font->y = static_cast<int32_t>(py);
+        FONTDrawChar(font);
+      }
+    }
+  }
+  font->character = character;
+  font->x = static_cast<int32_t>(px);
+  font->y = Wrap(py);
 }
 
 // One hexadecimal digit, 0 to 15, as an upper-case character.
@@ -255,32 +298,22 @@ void FONTDrawBYTEMAP(FONT *font, const BYTEMAP *map) {
   }
   // The cell path draws the cells whose glyph and landing place lie wholly inside their images;
   // every other cell, and every font or image it does not fit, goes through FONTDrawChar.
-  const bool cells = font->width == kCellWidth && font->image->pixels != nullptr &&
-                     target->pixels != nullptr && font->image != target && map->pixels != nullptr &&
-                     font->image->width >= kCellWidth;
-  int64_t origins[256];
-  if (cells) CellOrigins(font, origins);
-  const int64_t targetwidth = target->width, targetheight = target->height, imagewidth = font->image->width;
+  if (font->width == kCellWidth && font->image->pixels != nullptr && target->pixels != nullptr &&
+      font->image != target && map->pixels != nullptr && font->image->width >= kCellWidth) {
+    if (font->height == 8) {
+      DrawCells<8>(font, map, px, py, column0, row);
+    } else {
+      DrawCells<0>(font, map, px, py, column0, row);
+    }
+    return;
+  }
   font->x = static_cast<int32_t>(px);
   font->y = static_cast<int32_t>(py);
   while (py < target->height && row < map->height) {
-    const bool rowinside = cells && py >= 0 && py + font->height <= targetheight;
     for (int64_t column = column0, cx = px; cx < target->width && column < map->width;
          column++, cx += font->width) {
-      if (!cells) {
-        font->character = BYTEMAPGetPixel(map, static_cast<int32_t>(column), static_cast<int32_t>(row));
-        FONTDrawChar(font);
-        continue;
-      }
-      const uint8_t code = map->pixels[row * map->width + column];
-      font->character = code;
-      if (rowinside && cx >= 0 && cx + kCellWidth <= targetwidth && origins[code] >= 0) {
-        DrawCell(font->image->pixels + origins[code], imagewidth, target->pixels + py * targetwidth + cx,
-                 targetwidth, font->height);
-        font->x = Wrap(static_cast<int64_t>(font->x) + font->width);
-      } else {
-        FONTDrawChar(font);
-      }
+      font->character = BYTEMAPGetPixel(map, static_cast<int32_t>(column), static_cast<int32_t>(row));
+      FONTDrawChar(font);
     }
     row++;
     py += font->height;
