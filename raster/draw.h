@@ -146,7 +146,7 @@ inline int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   list[0] = static_cast<int32_t>(2 * n + 2);
   // Every stored point lies between the two ends, so it fits in 32 bits; the walk keeps the
   // coordinates as 32-bit values and only the error term in 64 bits. The minor coordinate moves
-  // when the error term falls to 0 or below, never on a line without a minor extent.
+  // when the error term falls to 0 or below.
   int32_t *point = list + 1;
   if (xmajor) {
     int32_t x = x0, y = y0;
@@ -158,10 +158,11 @@ inline int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
       if (i == n) break; // no step past the last point, which may sit at the edge of the range
       x += stepx;
       err -= dy;
-      if (err <= 0 && dy > 0) {
-        err += dx;
-        y += stepy;
-      }
+      // Without branches: the move is as likely as not. On a line without a minor extent the
+      // step is 0, so the error term may move freely.
+      const bool move = err <= 0;
+      err += move ? dx : 0;
+      y += move ? stepy : 0;
     }
   } else {
     int32_t x = x0, y = y0;
@@ -173,10 +174,11 @@ inline int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
       if (i == n) break; // no step past the last point, which may sit at the edge of the range
       y += stepy;
       err -= dx;
-      if (err <= 0 && dx > 0) {
-        err += dy;
-        x += stepx;
-      }
+      // Without branches: the move is as likely as not. On a line without a minor extent the
+      // step is 0, so the error term may move freely.
+      const bool move = err <= 0;
+      err += move ? dy : 0;
+      x += move ? stepx : 0;
     }
   }
   return list;
