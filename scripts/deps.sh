@@ -18,10 +18,11 @@ vorn_need_packages() {
 # What building the library and the demo needs.
 VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual X server with the tools
-# that drive and photograph a real window, and clang with its fuzzing runtime.
-VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
-  clang libclang-rt-14-dev)
+# What the tests need on top: GoogleTest, Google Benchmark with the benchmarks' peers (SDL_gfx,
+# libnetpbm), a virtual X server with the tools that drive and photograph a real window, and
+# clang with its fuzzing runtime.
+VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libnetpbm-dev xvfb xauth xdotool x11-utils
+  x11-apps imagemagick libx11-dev clang libclang-rt-14-dev)
 
 # vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
 vorn_configure() {
