@@ -291,8 +291,9 @@ void Scale(const R *source, R *destination, void (*error)(void)) {
 //   v = scy + (((x - rcx) * s) >> 15) + (((y - rcy) * c) >> 15)
 // for the table's sine s and cosine c. The walk forms each product as a running sum (one step of
 // c or s per pixel or row), which gives the products' exact values, and shifts each on its own as
-// the formula does. Null on a null source or pixel array (with the error print), on a result size
-// beyond the raster limits (with the error print) or when the new raster cannot be made.
+// the formula does; the edges of each row's run inside the source are found once per row. Null on a null
+// source or pixel array (with the error print), on a result size beyond the raster limits (with the error
+// print) or when the new raster cannot be made.
 template <typename R, auto New, auto Free, auto Resize>
 R *Rotate(const R *source, int32_t angle, void (*error)(void)) {
   if (!HasPixels(source)) {
@@ -321,14 +322,43 @@ R *Rotate(const R *source, int32_t angle, void (*error)(void)) {
   // The products of row y (y - rcy) * s and (y - rcy) * c, and of the row's first pixel x = 0.
   int64_t ys = (0 - rcy) * s, yc = (0 - rcy) * c;
   const int64_t xs0 = (0 - rcx) * s, xc0 = (0 - rcx) * c;
+  // The first x of [0, rw) at which PRED holds, for a PRED that once true stays true (rw if none).
+  auto first = [rw](auto pred) {
+    int64_t lo = 0, hi = rw;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (pred(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  };
+  // Along a row, u and v each move one way only (the sign of c, of s), so the pixels whose
+  // source lies inside form one run [a, b): found by halving, then walked without checks.
+  auto run = [&first](int64_t base, int64_t product0, int64_t slope, int64_t size, int64_t *a, int64_t *b) {
+    auto at = [=](int64_t x) { return base + ((product0 + x * slope) >> 15); };
+    if (slope >= 0) {
+      *a = first([&](int64_t x) { return at(x) >= 0; });
+      *b = first([&](int64_t x) { return at(x) >= size; });
+    } else {
+      *a = first([&](int64_t x) { return at(x) < size; });
+      *b = first([&](int64_t x) { return at(x) < 0; });
+    }
+  };
   for (int64_t y = 0; y < rh; y++, ys += s, yc += c) {
     const int64_t u0 = scx - (ys >> 15), v0 = scy + (yc >> 15);
     PixelOf<R> *line = to + y * rw;
-    int64_t xs = xs0, xc = xc0;
-    for (int64_t x = 0; x < rw; x++, xs += s, xc += c) {
-      const int64_t u = u0 + (xc >> 15), v = v0 + (xs >> 15);
-      line[x] = (u >= 0 && u < sw && v >= 0 && v < sh) ? from[v * sw + u] : PixelOf<R>{0};
-    }
+    int64_t ua = 0, ub = 0, va = 0, vb = 0;
+    run(u0, xc0, c, sw, &ua, &ub);
+    run(v0, xs0, s, sh, &va, &vb);
+    const int64_t a = std::max(ua, va), b = std::max(a, std::min(ub, vb));
+    for (int64_t x = 0; x < a; x++) line[x] = 0;
+    int64_t xs = xs0 + a * s, xc = xc0 + a * c;
+    for (int64_t x = a; x < b; x++, xs += s, xc += c)
+      line[x] = from[(v0 + (xs >> 15)) * sw + u0 + (xc >> 15)];
+    for (int64_t x = b; x < rw; x++) line[x] = 0;
   }
   return result;
 }
