@@ -108,8 +108,9 @@ void DrawCell(const uint32_t *__restrict glyph, int64_t glyphstride, uint32_t *_
 #pragma GCC unroll 8
   for (int32_t row = 0; row < rows; row++, glyph += glyphstride, to += tostride) {
     // Branch-free, as a mask: a key pixel keeps the destination, any other replaces it.
-    for (int32_t i = 0; i < kCellWidth; i++)
-      to[i] = glyph[i] | (to[i] & (0u - static_cast<uint32_t>(glyph[i] == 0)));
+    uint32_t g[kCellWidth];
+    std::memcpy(g, glyph, sizeof g);
+    for (int32_t i = 0; i < kCellWidth; i++) to[i] = g[i] | (to[i] & (0u - static_cast<uint32_t>(g[i] == 0)));
   }
 }
 
