@@ -140,45 +140,29 @@ inline int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const bool xmajor = dx > dy;
   const int64_t n = xmajor ? dx : dy;
   if (n > (INT32_MAX - 3) / 2) return nullptr;
-  // Every entry is written below, so the block needs no clearing.
-  auto *list = static_cast<int32_t *>(std::malloc(static_cast<size_t>(2 * n + 3) * sizeof(int32_t)));
+  auto *list = static_cast<int32_t *>(std::calloc(static_cast<size_t>(2 * n + 3), sizeof(int32_t)));
   if (list == nullptr) return nullptr;
   list[0] = static_cast<int32_t>(2 * n + 2);
-  // Every stored point lies between the two ends, so it fits in 32 bits; the walk keeps the
-  // coordinates as 32-bit values and only the error term in 64 bits. The minor coordinate moves
-  // when the error term falls to 0 or below.
-  int32_t *point = list + 1;
-  if (xmajor) {
-    int32_t x = x0, y = y0;
-    const int32_t stepx = static_cast<int32_t>(sx), stepy = dy > 0 ? static_cast<int32_t>(sy) : 0;
-    int64_t err = dx >> 1;
-    for (int64_t i = 0;; i++, point += 2) {
-      point[0] = x;
-      point[1] = y;
-      if (i == n) break; // no step past the last point, which may sit at the edge of the range
-      x += stepx;
+  int64_t x = x0, y = y0;
+  int64_t err = (xmajor ? dx : dy) >> 1;
+  for (int64_t i = 0; i <= n; i++) {
+    // Every stored point lies between the two ends, so it fits in 32 bits.
+    list[1 + 2 * i] = static_cast<int32_t>(x);
+    list[2 + 2 * i] = static_cast<int32_t>(y);
+    if (xmajor) {
+      x += sx;
       err -= dy;
-      // Without branches: the move is as likely as not. On a line without a minor extent the
-      // step is 0, so the error term may move freely.
-      const bool move = err <= 0;
-      err += move ? dx : 0;
-      y += move ? stepy : 0;
-    }
-  } else {
-    int32_t x = x0, y = y0;
-    const int32_t stepy = static_cast<int32_t>(sy), stepx = dx > 0 ? static_cast<int32_t>(sx) : 0;
-    int64_t err = dy >> 1;
-    for (int64_t i = 0;; i++, point += 2) {
-      point[0] = x;
-      point[1] = y;
-      if (i == n) break; // no step past the last point, which may sit at the edge of the range
-      y += stepy;
+      if (dy > 0 && err <= 0) {
+        err += dx;
+        y += sy;
+      }
+    } else {
+      y += sy;
       err -= dx;
-      // Without branches: the move is as likely as not. On a line without a minor extent the
-      // step is 0, so the error term may move freely.
-      const bool move = err <= 0;
-      err += move ? dy : 0;
-      x += move ? stepx : 0;
+      if (dx > 0 && err <= 0) {
+        err += dy;
+        x += sx;
+      }
     }
   }
   return list;

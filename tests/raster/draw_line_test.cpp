@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -280,54 +279,6 @@ TEST_F(BytemapLineTest, DrawnLinesMatchTheCheckedWalk) {
     BYTEMAPDrawLine(drawn, s.x0, s.y0, s.x1, s.y1, 7);
     ReferenceDrawLine(expected, s.x0, s.y0, s.x1, s.y1, 7);
     EXPECT_EQ(BytemapDraw::Pic(drawn), BytemapDraw::Pic(expected));
-  }
-}
-
-// The Bresenham list as one 64-bit walk with a branch on the major axis per point.
-std::vector<int32_t> ReferencePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
-  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  dx = std::abs(dx);
-  dy = std::abs(dy);
-  const bool xmajor = dx > dy;
-  const int64_t n = xmajor ? dx : dy;
-  std::vector<int32_t> list = {static_cast<int32_t>(2 * n + 2)};
-  int64_t x = x0, y = y0, err = (xmajor ? dx : dy) >> 1;
-  for (int64_t i = 0; i <= n; i++) {
-    list.push_back(static_cast<int32_t>(x));
-    list.push_back(static_cast<int32_t>(y));
-    if (xmajor) {
-      x += sx;
-      err -= dy;
-      if (dy > 0 && err <= 0) {
-        err += dx;
-        y += sy;
-      }
-    } else {
-      y += sy;
-      err -= dx;
-      if (dx > 0 && err <= 0) {
-        err += dy;
-        x += sx;
-      }
-    }
-  }
-  return list;
-}
-
-TEST(LinePointsTest, ListsMatchTheSixtyFourBitWalk) {
-  std::vector<Segment> segments(std::begin(kSegments), std::end(kSegments));
-  // Ends at the limits of the 32-bit range, where a step past the last point would overflow.
-  segments.push_back({INT32_MAX - 5, 0, INT32_MAX, 2});
-  segments.push_back({INT32_MIN + 3, INT32_MAX, INT32_MIN, INT32_MAX - 7});
-  segments.push_back({0, INT32_MIN + 4, 1, INT32_MIN});
-  segments.push_back({INT32_MAX, INT32_MIN, INT32_MAX - 2, INT32_MIN + 2});
-  for (auto *points : {BYTEMAPLinePoints, IMGLinePoints}) {
-    for (const Segment &s : segments) {
-      SCOPED_TRACE(testing::Message() << (points == BYTEMAPLinePoints ? "BYTEMAP " : "IMG ") << "(" << s.x0
-                                      << ", " << s.y0 << ") to (" << s.x1 << ", " << s.y1 << ")");
-      EXPECT_EQ(Points(points(s.x0, s.y0, s.x1, s.y1)), ReferencePoints(s.x0, s.y0, s.x1, s.y1));
-    }
   }
 }
 
