@@ -21,8 +21,12 @@ dir=build-bench
 # Without -Werror: GCC 12 at -O3 warns falsely (-Wrestrict) inside std::string in tools/genassets.cpp;
 # the warnings are checked by the normal build.
 vorn_configure "$dir" -DCMAKE_BUILD_TYPE=Release
-targets=()
-for source in bench/*_bench.cpp; do targets+=("$(basename "$source" .cpp)"); done
+# Every benchmark program the configuration has (one whose package is missing may have none).
+mapfile -t targets < <(cmake --build "$dir" --target help | sed -n 's/^\.\.\. \(.*_bench\)$/\1/p')
+[ ${#targets[@]} -gt 0 ] || {
+  echo "bench.sh: no benchmark programs in $dir" >&2
+  exit 1
+}
 cmake --build "$dir" -j"${VORN_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 results=$(mktemp -d)
