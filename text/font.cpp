@@ -132,20 +132,32 @@ void DrawCells(FONT *font, const BYTEMAP *map, int64_t px, int64_t py, int64_t c
     const bool rowinside = py >= 0 && py + height <= targetheight;
     const uint8_t *codes = map->pixels + row * mapwidth;
     uint32_t *band = pixels + py * targetwidth;
-    for (int64_t column = column0, cx = px; cx < targetwidth && column < mapwidth;
-         column++, cx += kCellWidth) {
-      const uint8_t code = codes[column];
-      character = code;
-      const uint32_t *glyph = origins[code];
-      if (rowinside && cx >= 0 && cx + kCellWidth <= targetwidth && glyph != nullptr) {
+    int64_t column = column0, cx = px;
+    // A cell that stands partly off the target or whose glyph is cut by the font image.
+    auto cut = [&] {
+      // Both positions lie inside the target's range here, so they fit in 32 bits.
+      font->character = character;
+      font->x = static_cast<int32_t>(cx);
+      font->y = static_cast<int32_t>(py);
+      FONTDrawChar(font);
+    };
+    // Left to right as ever: the cells off the left edge, the whole ones, those off the right.
+    for (; column < mapwidth && cx < targetwidth && (cx < 0 || !rowinside); column++, cx += kCellWidth) {
+      character = codes[column];
+      cut();
+    }
+    for (; column < mapwidth && cx + kCellWidth <= targetwidth && rowinside; column++, cx += kCellWidth) {
+      character = codes[column];
+      const uint32_t *glyph = origins[codes[column]];
+      if (glyph != nullptr) {
         DrawCell<kRows>(glyph, imagewidth, band + cx, targetwidth, static_cast<int32_t>(height));
       } else {
-        // Both positions lie inside the target's range here, so they fit in 32 bits.
-        font->character = character;
-        font->x = static_cast<int32_t>(cx);
-        font->y = static_cast<int32_t>(py);
-        FONTDrawChar(font);
+        cut();
       }
+    }
+    for (; column < mapwidth && cx < targetwidth; column++, cx += kCellWidth) {
+      character = codes[column];
+      cut();
     }
   }
   font->character = character;
