@@ -7,9 +7,8 @@
 // rebuild, none otherwise.
 //
 // Ownership: a MUSIC owns `output`, the `samples` list and every SAMPLE added to it. The sound
-// output only borrows `output` while it is queued. One scratch SAMPLE, shared by all MUSIC
-// objects, is made on the first rebuild and kept for the life of the process, so no rebuild
-// after the first allocates.
+// output only borrows `output` while it is queued. A rebuild mixes the source into `output` in
+// one pass, in place, and allocates nothing.
 //
 // Threading: a rebuild changes `output` in place; while it may be playing, MUSICStep runs with
 // the audio device locked. Everything else runs on the main thread alone.
@@ -45,8 +44,6 @@ void MUSICFree(MUSIC **music);
 uint8_t MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample);
 // Counts one step and rebuilds `output` when the countdown runs out (steps 1, 301, 601, ...).
 // With no sources the countdown is reset and nothing else happens. A null generator: nothing.
-// When the first rebuild cannot allocate the scratch, the loop stays as it was, no random
-// number is drawn and the countdown stays run out, so the next step tries again.
 void MUSICStep(MUSIC *music);
 // Placeholders of the module family: null text, null generator, 0, null copy.
 char *MUSICToASCII(const MUSIC *music);

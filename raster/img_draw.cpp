@@ -71,8 +71,7 @@ uint8_t IMGScale(const IMG *source, IMG *destination) {
 }
 
 IMG *IMGRotate(const IMG *source, int32_t angle) {
-  return vorn::draw::Rotate<IMG, IMGNew, IMGFree, IMGResize, IMGGetPixel, IMGSetPixel>(source, angle,
-                                                                                       IMGError);
+  return vorn::draw::Rotate<IMG, IMGNew, IMGFree, IMGResize>(source, angle, IMGError);
 }
 
 void IMGBlitSpaced(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,

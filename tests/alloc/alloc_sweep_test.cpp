@@ -668,33 +668,6 @@ void AddSceneOperations(std::vector<Operation> &table) {
                      }
                      MUSICFree(&music);
                    }});
-  table.push_back({"MUSICStep_FirstRebuild", [](Attempt &a) {
-                     // The first rebuild makes the scratch, kept for the process; a rebuild that
-                     // cannot make it leaves the loop as it was and tries again at the next step.
-                     // Every run's loop has a length no scratch had before, so each run makes its
-                     // scratch anew, as a first rebuild does (the one kept before is released).
-                     static int32_t runs = 0;
-                     MUSIC *music = MUSICNew();
-                     ASSERT_NE(music, nullptr);
-                     SAMPLESetLength(music->output, 1000 + runs++);
-                     MUSICAddSAMPLE(music, SampleOf(300, 300));
-                     MUSICAddSAMPLE(music, SampleOf(200, 200));
-                     const std::string before = Text(music);
-                     const std::string silence = Text(music->output);
-                     vorn::srand(99);
-                     a.Run([&] { MUSICStep(music); });
-                     const uint32_t next = vorn::rand();
-                     if (music->countdown == MUSIC_PERIOD) {
-                       EXPECT_NE(Text(music->output), silence) << "a rebuild that laid in nothing";
-                       a.Keeps(2); // the scratch's record and storage
-                     } else {
-                       EXPECT_TRUE(a.Refused());
-                       EXPECT_EQ(Text(music), before) << "a put-off rebuild changed the generator";
-                       vorn::srand(99);
-                       EXPECT_EQ(vorn::rand(), next) << "a put-off rebuild drew random numbers";
-                     }
-                     MUSICFree(&music);
-                   }});
 }
 
 // The scene on SDL's dummy drivers: a refused set-up says so on one line and leaves nothing
@@ -882,17 +855,42 @@ TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain)
   hook::Disarm();
   ASSERT_EQ(made, 1);
   ASSERT_NE(sound, nullptr);
-  EXPECT_GT(hook::Live(), 2u); // the scene holds more than the scratch
+  EXPECT_GT(hook::Live(), 0u);
   PROGRAMFree();
   EXPECT_TRUE(SceneIsEmpty());
-  // The music's scratch stays for the process, as documented; nothing else does.
-  EXPECT_EQ(hook::Live(), 2u) << hook::DescribeLive();
+  EXPECT_EQ(hook::Live(), 0u) << hook::DescribeLive();
   hook::ForgetLive();
   ASSERT_EQ(PROGRAMInit(), 1);
   EXPECT_FALSE(SceneIsEmpty());
   PROGRAMFree();
   EXPECT_TRUE(SceneIsEmpty());
   BACKENDInstall(nullptr);
+}
+
+// A rebuild mixes in place and asks for no memory at all, the first one included: with every
+// allocation refused it lays in the same loop, from the same random numbers, as with all granted.
+TEST(MusicStep, TheFirstRebuildAllocatesNothing) {
+  std::string granted;
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "every allocation refused" : "every allocation granted");
+    MUSIC *music = MUSICNew();
+    ASSERT_NE(music, nullptr);
+    SAMPLESetLength(music->output, 1000);
+    MUSICAddSAMPLE(music, SampleOf(300, 300));
+    MUSICAddSAMPLE(music, SampleOf(200, 200));
+    const std::string silence = Text(music->output);
+    vorn::srand(99);
+    hook::Arm(refuse ? 1 : 0, refuse); // 0: refuses nothing; 1 and on: refuses all
+    MUSICStep(music);
+    EXPECT_EQ(hook::Disarm(), 0u);
+    EXPECT_EQ(music->countdown, MUSIC_PERIOD);
+    EXPECT_NE(Text(music->output), silence) << "a rebuild that laid in nothing";
+    if (refuse) {
+      EXPECT_EQ(Text(music->output), granted);
+    }
+    granted = Text(music->output);
+    MUSICFree(&music);
+  }
 }
 
 // The hook itself: a refused allocation is the one asked for, and a remembered block is
