@@ -177,6 +177,14 @@ await_end() {
   echo "ended with status $ended after about $((tenths * 100)) ms"
 }
 
+# Presses ESC and checks that it ends the demo within LIMIT seconds with status 0.
+esc_ends() {
+  local limit=$1
+  xdotool keydown --window "$window" Escape
+  await_end "$limit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+}
+
 # Presses and releases KEY (an X key name) several frames apart, so that the keyboard sees the
 # press even when a frame comes late; a held key acts once.
 press() {
@@ -227,17 +235,13 @@ keys)
   [ "$cells" -gt 90 ] || fail "only $cells coloured cells after 3 and 1 again: the trails did not come back"
   echo "coloured cells: $full with everything on, at most 90 with the effects off, $cells on again"
 
-  xdotool keydown --window "$window" Escape
-  await_end "$endlimit"
-  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  esc_ends "$endlimit"
   ;;
 silent)
   sleep 1
   shot "$work/silent.ppm"
   [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without sound the console does not show"
-  xdotool keydown --window "$window" Escape
-  await_end "$endlimit"
-  [ "$ended" -eq 0 ] || fail "ESC ended the silent demo with status $ended"
+  esc_ends "$endlimit"
   ;;
 scaled)
   geometry=$(xwininfo -id "$window")
@@ -251,17 +255,13 @@ scaled)
   convert "$work/scaled.ppm" ppm:"$work/scaled-again.ppm"
   convert "$work/scaled.ppm" -sample 256x256 -sample 768x768 ppm:"$work/resampled.ppm"
   cmp -s "$work/scaled-again.ppm" "$work/resampled.ppm" || fail "the scaled picture is not made of 3 x 3 blocks"
-  xdotool keydown --window "$window" Escape
-  await_end "$endlimit"
-  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  esc_ends "$endlimit"
   ;;
 nocard)
   sleep 1
   shot "$work/nocard.ppm"
   [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without a sound card the console does not show"
-  xdotool keydown --window "$window" Escape
-  await_end "$endlimit"
-  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  esc_ends "$endlimit"
   [ ! -s "$work/err" ] || fail "the demo printed on standard error: $(cat "$work/err")"
   ;;
 close)
@@ -290,9 +290,7 @@ cpu)
   percent=$(((after - before) * 100 / (ticks_per_second * 10)))
   echo "CPU use over 10 s at 25 frames per second: $((after - before)) ticks of $((ticks_per_second * 10)), about $percent % of one core"
   [ "$percent" -lt 50 ] || fail "the demo used $percent % of a core: it spins instead of sleeping"
-  xdotool keydown --window "$window" Escape
-  await_end 5
-  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  esc_ends 5
   ;;
 *)
   fail "unknown mode $mode"
