@@ -30,10 +30,12 @@ uint8_t Finish(uint8_t written, int error, const char *name, uint64_t raster) {
   return OUTPUTFail(name, error);
 }
 
-// DIR without a trailing separator or dot, so that its parent is the folder above it.
+// DIR without a trailing separator, so that its parent is the folder above it. Dots stay, as
+// the system reads them ("a/../b" needs a folder a).
 fs::path Folder(const char *dir) {
-  fs::path path = fs::path(dir).lexically_normal();
-  if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
+  fs::path path = dir;
+  while (!path.has_filename() && path.has_parent_path() && path != path.root_path())
+    path = path.parent_path();
   return path;
 }
 
