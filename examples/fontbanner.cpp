@@ -5,9 +5,13 @@
 // Each LINE is one row of text; the image is 8 pixels per character wide and 8 per line high,
 // white where a line is shorter than the longest. Every byte draws its glyph, so codes 0 to 12
 // give the font's small coloured pictures.
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "program/assets.h"
 #include "raster/img.h"
@@ -15,26 +19,76 @@
 #include "text/font.h"
 
 static const char usage[] = "usage: fontbanner OUT.ppm LINE...\n";
+static const char help[] =
+    "Draws each LINE as a row of 8 x 8 characters of the built-in font, black on white, into a\n"
+    "P6 image 8 pixels per character wide and 8 per line high (at most 1024 of each).\n";
+
+// Says what is wrong with the command line, then the usage; the exit status for it.
+static int Refuse(const char *why) {
+  std::fprintf(stderr, "fontbanner: %s\n%s", why, usage);
+  return 2;
+}
+
+// Writes IMAGE to NAME as P6. The writer's result tells whether the file was made; a full disk
+// can still cut it short, so its size is checked too: the raster's 3 x width x height bytes
+// after a header that ends in "\n255\n". On failure the file is removed and one line says why.
+static bool Save(const IMG *image, const char *name) {
+  errno = 0;
+  bool written = IMGSavePPM(image, name);
+  const int error = errno;
+  const long long raster = 3LL * image->width * image->height;
+  struct stat info;
+  char header[256];
+  const long long length = written && stat(name, &info) == 0 ? info.st_size - raster : -1;
+  std::FILE *file = length >= 5 && length <= 256 ? std::fopen(name, "rb") : nullptr;
+  written = file && std::fread(header, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
+            std::memcmp(header + length - 5, "\n255\n", 5) == 0;
+  if (file) std::fclose(file);
+  if (written) return true;
+  std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name,
+               error ? std::strerror(error) : "the file came out short");
+  struct stat made;
+  if (stat(name, &made) == 0 && S_ISREG(made.st_mode)) std::remove(name);
+  return false;
+}
 
 int main(int argc, char **argv) {
-  if (argc < 3) return std::fputs(usage, stderr), 2;
+  // Past a file-size limit a write fails with its reason instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::printf("%s%s", usage, help);
+    return 0;
+  }
+  if (argc < 3) return Refuse(argc < 2 ? "needs OUT.ppm and at least one LINE" : "needs at least one LINE");
   int32_t columns = 0, rows = argc - 2;
+  if (rows > 1024) return Refuse("more than 1024 lines");
   for (int i = 2; i < argc; i++) {
     size_t length = std::strlen(argv[i]);
-    if (length > 1024) return std::fprintf(stderr, "fontbanner: a line is longer than 1024 characters\n"), 2;
+    if (length > 1024) {
+      char why[96];
+      std::snprintf(why, sizeof why, "line %d has %zu characters; 1024 is the most", i - 1, length);
+      return Refuse(why);
+    }
     if (static_cast<int32_t>(length) > columns) columns = static_cast<int32_t>(length);
   }
-  if (columns == 0) return std::fprintf(stderr, "fontbanner: every line is empty\n"), 2;
-  if (rows > 1024) return std::fprintf(stderr, "fontbanner: more than 1024 lines\n"), 2;
+  if (columns == 0) return Refuse("every line is empty: nothing to draw");
 
   FONT *font = FONTNew();
   IMG *banner = IMGNew();
-  if (!font || !banner) return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  if (!font || !banner) {
+    FONTFree(&font);
+    IMGFree(&banner);
+    return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  }
   font->width = 8;
   font->height = 8;
   font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns its image from here on
   IMGResize(banner, columns * 8, rows * 8);
-  if (!font->image || !banner->pixels) return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  if (!font->image || !banner->pixels) {
+    FONTFree(&font);
+    IMGFree(&banner);
+    return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  }
   IMGFillRect(banner, 0, 0, banner->width, banner->height, 0xFFFFFF);
   font->target = banner;
   for (int i = 2; i < argc; i++) {
@@ -42,9 +96,8 @@ int main(int argc, char **argv) {
     font->y = (i - 2) * 8;
     FONTPrint(font, argv[i]);
   }
-  uint8_t written = IMGSavePPM(banner, argv[1]);
+  const bool written = Save(banner, argv[1]);
   FONTFree(&font);
   IMGFree(&banner);
-  if (!written) return std::fprintf(stderr, "fontbanner: %s: cannot write\n", argv[1]), 1;
-  return 0;
+  return written ? 0 : 1;
 }
