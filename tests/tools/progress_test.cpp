@@ -117,6 +117,21 @@ TEST(Progress, ATerminalGetsOneLineRewrittenInPlace) {
   EXPECT_EQ(writings, 15u);
 }
 
+TEST(Progress, ALineThatMustGiveWayIsEndedAsItStands) {
+  Stream stream;
+  PROGRESS progress;
+  PROGRESSStart(&progress, 10, 1, 0);
+  PROGRESSBreak(&progress, stream.file);
+  EXPECT_EQ(stream.Text(), "") << "nothing open, nothing to end";
+  PROGRESSFrame(&progress, 4, 300000, stream.file);
+  PROGRESSBreak(&progress, stream.file);
+  const std::string text = stream.Text();
+  EXPECT_EQ(text, "\rvorn4019-record: frame 4 of 10 (40%), 13 frames per second, 1 s left\n");
+  // What comes next (a failure said) starts on a line of its own; the end adds nothing more.
+  PROGRESSEnd(&progress, 400000, stream.file);
+  EXPECT_EQ(stream.Text(), text);
+}
+
 TEST(Progress, AShortRunOnATerminalShowsNothing) {
   Stream stream;
   PROGRESS progress;

@@ -20,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void (*before)(void) = nullptr;
+
 // The longest netpbm header the check accepts: magic, a comment line, the size, the maximum.
 constexpr uint64_t kMaxHeader = 256;
 
@@ -40,17 +42,23 @@ fs::path Folder(const char *dir) {
 }
 
 uint8_t RefuseFolder(const char *dir, const char *reason) {
+  if (before != nullptr) before();
   std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", OUTPUT_PROGRAM, dir, reason);
   return 0;
 }
 
 uint8_t Say(const char *name, int error) {
+  if (before != nullptr) before();
   std::fprintf(stderr, "%s: cannot write %s: %s\n", OUTPUT_PROGRAM, name,
                error != 0 ? std::strerror(error) : "the file came out short");
   return 0;
 }
 
 } // namespace
+
+void OUTPUTBeforeSaying(void (*hook)(void)) {
+  before = hook;
+}
 
 uint8_t OUTPUTWritable(const char *name) {
   if (name == nullptr) return 0;

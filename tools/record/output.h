@@ -24,6 +24,10 @@ struct SAMPLE;
 // The name the lines on standard error begin with.
 extern const char OUTPUT_PROGRAM[];
 
+// HOOK runs before each line this module writes on standard error, so that a line being
+// rewritten in place there (the progress) can be ended first; null for none.
+void OUTPUTBeforeSaying(void (*hook)(void));
+
 // Writes IMAGE as a P6 file (IMGSavePPM) and checks it. 1 written; 0 after removing the file
 // and saying why.
 uint8_t OUTPUTSavePPM(const IMG *image, const char *name);

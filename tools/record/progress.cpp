@@ -71,6 +71,12 @@ void PROGRESSEnd(PROGRESS *progress, uint64_t now, FILE *stream) {
   progress->width = 0;
 }
 
+void PROGRESSBreak(PROGRESS *progress, FILE *stream) {
+  if (!progress->terminal || progress->width == 0) return;
+  std::fputc('\n', stream);
+  progress->width = 0;
+}
+
 void PROGRESSText(char *text, int32_t size, int32_t frame, int32_t frames, uint64_t elapsed) {
   if (text == nullptr || size <= 0) return;
   const auto done = static_cast<uint64_t>(frame > 0 ? frame : 0);

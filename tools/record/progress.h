@@ -34,6 +34,8 @@ void PROGRESSStart(PROGRESS *progress, int32_t frames, uint8_t terminal, uint64_
 void PROGRESSFrame(PROGRESS *progress, int32_t frame, uint64_t now, FILE *stream);
 // Ends the report at NOW: a line open on the terminal shows the last frame and is ended.
 void PROGRESSEnd(PROGRESS *progress, uint64_t now, FILE *stream);
+// Ends a line open on the terminal as it stands, so that another line can follow it.
+void PROGRESSBreak(PROGRESS *progress, FILE *stream);
 // The report of FRAME of FRAMES after ELAPSED microseconds, into TEXT of SIZE bytes:
 // "frame 50 of 200 (25%), 120 frames per second, 2 s left"; the rate and the time left are
 // left out while ELAPSED is 0. Time left reads "N s", "M min SS s" or "H h MM min".

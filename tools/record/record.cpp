@@ -54,8 +54,12 @@ Run run = {};
 
 PROGRESS progress = {};
 
+void ProgressBreak(void) {
+  PROGRESSBreak(&progress, stderr);
+}
 void ProgressStart(int32_t frames) {
   PROGRESSStart(&progress, frames, isatty(2) ? 1 : 0, PROGRESSNow());
+  OUTPUTBeforeSaying(ProgressBreak);
 }
 void ProgressFrame(int32_t frame) {
   PROGRESSFrame(&progress, frame, PROGRESSNow(), stderr);
