@@ -1,6 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once as a normal build (build/) and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). Installs what is missing first.
+# Builds everything and runs every test, in these phases (each folder is configured with the
+# options its phase needs every time, so a folder made by ./run.sh or by hand is brought back):
+#
+#   format            clang-format --dry-run -Werror over the tracked C++ sources
+#   normal suite      RelWithDebInfo build with -Werror in build/, every CTest test
+#   package           cmake --install into a temporary prefix, examples/ built against it and
+#                     run, manual pages and desktop files checked (scripts/check-package.sh)
+#   fuzz              every parser's libFuzzer target for 20 seconds (clang, build-fuzz/)
+#   soak              20,000 frames of the demo with keys: nothing allocated after the first
+#   sanitized suite   Debug build under AddressSanitizer and UndefinedBehaviorSanitizer in
+#                     build-asan/, every CTest test
+#   thread sanitizer  the threaded sound tests under ThreadSanitizer (build-tsan/)
+#
+# Every phase runs every time, also when nothing changed. The output ends with one line per
+# phase and "all phases passed"; the first failing phase stops the run. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -10,27 +24,63 @@ jobs=$(nproc)
 # SDL's own libraries leak a little at exit; those leaks (and only those) are suppressed.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1"
 
-echo "== normal build" >&2
-vorn_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+logs=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-test.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+summary=()
 
-echo "== package: install into a temporary prefix, build and run the examples" >&2
-scripts/check-package.sh build
+# phase NAME COMMAND...: runs one phase with its output shown as it comes. The last line it
+# prints is the phase's summary line, "NAME: LINE" (a command that names itself at the start of
+# that line is not named twice). A failure prints the summary so far and stops. A function given
+# as COMMAND runs where errexit does not hold, so it returns on each failure itself.
+phase() {
+  local name=$1 log=$logs/phase.log
+  shift
+  echo "== $name" >&2
+  if ! "$@" 2>&1 | tee "$log"; then
+    summary+=("$name: FAILED")
+    printf '%s\n' "" "${summary[@]}"
+    exit 1
+  fi
+  local last
+  last=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
+  summary+=("$name: ${last#"$(basename "$1" .sh): "}")
+}
 
-echo "== fuzzing, bounded: every parser's target for 20 seconds (clang, build-fuzz/)" >&2
-fuzz/run.sh all 20
+# format: the tracked C++ sources as .clang-format lays them out.
+format() {
+  local files=()
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+  [ ${#files[@]} -gt 0 ] || { echo "no tracked C++ sources found (is this a git checkout?)"; return 1; }
+  clang-format --dry-run -Werror "${files[@]}" || return 1
+  echo "${#files[@]} files formatted"
+}
 
-echo "== soak: 20,000 frames of the demo with keys, nothing allocated after the first" >&2
-build/tests/soak/soak --frames 20000
+# suite DIR TARGET REGEX [cmake options...]: configures DIR with the options, builds TARGET
+# (everything when empty), runs the tests matching REGEX (all when empty) and ends with
+# "N tests passed" ("1 test passed"). No test found is a failure.
+suite() {
+  local dir=$1 target=$2 regex=$3
+  shift 3
+  vorn_configure "$dir" "$@" || return 1
+  cmake --build "$dir" -j"$jobs" ${target:+--target "$target"} || return 1
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" ${regex:+-R "$regex"} | tee "$logs/ctest.log" || return 1
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$logs/ctest.log")
+  [ "${count:-0}" -gt 0 ] || { echo "no tests ran"; return 1; }
+  if [ "$count" -eq 1 ]; then echo "1 test passed"; else echo "$count tests passed"; fi
+}
 
-echo "== sanitized build (address, undefined)" >&2
-vorn_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON -DVORN_SANITIZE=address,undefined
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+phase "format" format
+phase "normal suite" suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON -DVORN_SANITIZE= \
+  -DVORN_BUILD_TESTS=ON
+phase "package" scripts/check-package.sh build
+phase "fuzz" fuzz/run.sh all 20
+phase "soak" build/tests/soak/soak --frames 20000
+phase "sanitized suite" suite build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON \
+  -DVORN_SANITIZE=address,undefined -DVORN_BUILD_TESTS=ON
+phase "thread sanitizer" suite build-tsan platform_tests '^SdlsndThreads\.' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_WERROR=ON -DVORN_SANITIZE=thread -DVORN_BUILD_TESTS=ON
 
-echo "== threaded sound test (thread sanitizer)" >&2
-vorn_configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON -DVORN_SANITIZE=thread
-cmake --build build-tsan -j"$jobs" --target platform_tests
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -R '^SdlsndThreads\.'
+printf '%s\n' "" "${summary[@]}" "all phases passed"

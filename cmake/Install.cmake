@@ -7,6 +7,10 @@
 #                                            vorn::core, vorn::raster, ... and vorn::vorn4019
 #   <libdir>/pkgconfig/vorn4019.pc           the same for pkg-config (all libraries at once)
 #   bin/vorn4019, bin/vorn4019-record        the demo and its offline renderer, when built
+#   share/man/man6/vorn4019.6,               their manual pages
+#   share/man/man1/vorn4019-record.1
+#   share/applications/vorn4019.desktop,     the demo's desktop menu entry and its 48 x 48 icon
+#   share/icons/hicolor/48x48/apps/vorn4019.png
 #
 # Included from the root CMakeLists.txt after every folder has made its targets. The libraries
 # are the ones vorn_library() remembered. A library whose link or include interface cannot be
@@ -183,6 +187,18 @@ foreach(program IN ITEMS vorn4019 vorn4019-record)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The manual pages and the desktop files live in docs/ (written by hand; the icon is made from
+# the font's pictures by scripts/pictures.sh). A desktop finds the entry and the icon by the
+# names vorn4019.desktop and vorn4019 under share/ of the prefix.
+if(TARGET vorn4019)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+endif()
+if(TARGET vorn4019-record)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019-record.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # What a user of the package must find before the targets load, and what the pkg-config file
 # requires: SDL 1.2, whether a library links it through pkg-config (PkgConfig::<prefix>, looked

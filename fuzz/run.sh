@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang into build-fuzz/ and runs them.
 #
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]   one target for SECONDS seconds
-#   fuzz/run.sh all SECONDS                              every target at once, SECONDS each
+#   fuzz/run.sh all SECONDS                              every target at once, SECONDS each,
+#                                                        then one line for all of them
 #   fuzz/run.sh list                                     the targets' names
 #
 # A run starts from the seeds in fuzz/corpus/TARGET/ (read, never written) and keeps what it
@@ -32,9 +33,9 @@ seconds=$2
 shift 2
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# Configured every time, so a folder made with other options is brought back to these.
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ_COVERAGE=OFF \
+  >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -73,6 +74,13 @@ if [ "$target" = all ]; then
   done
   status=0
   for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  if [ $status -eq 0 ]; then
+    runs=0
+    for t in "${targets[@]}"; do
+      runs=$((runs + $(awk '/^stat::number_of_executed_units/ { n = $2 } END { print n + 0 }' "$build/logs/$t.log")))
+    done
+    echo "all ${#targets[@]} targets: $runs runs, nothing found" >&2
+  fi
   exit $status
 fi
 

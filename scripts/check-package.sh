@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the library as another project sees it: installs a finished build into a temporary
-# prefix, compiles every installed header on its own, builds examples/ against the prefix with
-# CMake (find_package) and one example with pkg-config, and runs each example on a small input
-# and with bad arguments.
+# prefix, compiles every installed header on its own, checks the installed programs, their
+# manual pages (found by man, rendered by groff without warnings) and the demo's desktop entry
+# and icon, builds examples/ against the prefix with CMake (find_package) and one example with
+# pkg-config, and runs each example on a small input and with bad arguments.
 #
 #   scripts/check-package.sh [BUILD_DIR]    (default: build; it must be built already)
 #
@@ -81,6 +82,54 @@ while IFS= read -r header; do
     fail "header $relative does not compile alone: $(head -3 "$work/err")"
   fi
 done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
+
+# The programs, their manual pages and the demo's desktop entry and icon, where man and a
+# desktop's menu look for them.
+share=$prefix/share
+for program in vorn4019 vorn4019-record; do
+  if [ -x "$prefix/bin/$program" ]; then pass; else fail "bin/$program is not installed"; fi
+done
+# expect_manual NAME SECTION: the page is installed, man finds it under the prefix, and groff
+# renders it without a warning.
+expect_manual() {
+  local name=$1 section=$2 page=$share/man/man$2/$1.$2
+  if [ ! -f "$page" ]; then
+    fail "manual page $name($section) is not installed"
+    return
+  fi
+  expect_equal "man finds $name($section)" "$(MANPATH="$share/man" man -w "$section" "$name" 2>&1)" "$page"
+  if groff -man -Tutf8 -ww -z "$page" 2>"$work/err" && [ ! -s "$work/err" ]; then
+    pass
+  else
+    fail "manual page $name($section) renders with warnings: $(head -3 "$work/err")"
+  fi
+  expect_equal "$name($section) names itself" "$(man -l "$page" 2>/dev/null | grep -m1 -A1 '^NAME$' | tail -n 1 |
+    sed 's/^ *//; s/ .*//')" "$name"
+}
+expect_manual vorn4019 6
+expect_manual vorn4019-record 1
+entry=$share/applications/vorn4019.desktop
+icon=$share/icons/hicolor/48x48/apps/vorn4019.png
+if [ -f "$entry" ]; then
+  if desktop-file-validate "$entry" >"$work/err" 2>&1 && [ ! -s "$work/err" ]; then
+    pass
+  else
+    fail "vorn4019.desktop does not validate: $(head -3 "$work/err")"
+  fi
+  # The entry starts the installed demo and names the installed icon.
+  expect_equal "vorn4019.desktop: Exec" "$(sed -n 's/^Exec=//p' "$entry")" "vorn4019"
+  expect_equal "vorn4019.desktop: Icon" "$(sed -n 's/^Icon=//p' "$entry")" "vorn4019"
+else
+  fail "share/applications/vorn4019.desktop is not installed"
+fi
+if [ -f "$icon" ]; then
+  # A PNG's signature, then the IHDR chunk with the width and height as 32-bit big-endian.
+  head -c 24 "$icon" >"$work/head"
+  expect_equal "vorn4019.png: a 48 x 48 PNG" "$(bytes "$work/head")" \
+    "89 50 4e 47 0d 0a 1a 0a 00 00 00 0d 49 48 44 52 00 00 00 30 00 00 00 30"
+else
+  fail "share/icons/hicolor/48x48/apps/vorn4019.png is not installed"
+fi
 
 # pnmturn: a 4 x 4 grey image (P2) resized and turned a quarter counterclockwise.
 printf 'P2\n4 4\n255\n1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 15 16\n' >"$work/grey.pgm"

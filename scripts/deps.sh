@@ -22,12 +22,18 @@ VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 # that drive and photograph a real window, and clang with its fuzzing runtime.
 VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
   clang libclang-rt-14-dev)
+# The formatting check, and the package check's look at the manual pages and desktop entry.
+VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
 
-# vorn_configure DIR [cmake options...]: configures DIR once; later calls only build.
+# What scripts/pictures.sh needs to remake the pictures under docs/.
+VORN_PICTURE_PACKAGES=(netpbm apngasm)
+
+# vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a
+# folder first made by another command (or by hand) is built as the caller needs it. Options not
+# given keep the values DIR has. A configuration that changes nothing takes a second and
+# rebuilds nothing.
 vorn_configure() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "$@" >/dev/null || return 1
-  fi
+  cmake -S . -B "$dir" "$@" >/dev/null || return 1
 }

@@ -11,6 +11,6 @@ cd "$(dirname "$0")/.."
 vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_TEST_PACKAGES[@]}"
 
 frames=${1:-100000}
-vorn_configure build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON
+vorn_configure build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON -DVORN_SANITIZE=
 cmake --build build-soak -j"$(nproc)" --target soak
 build-soak/tests/soak/soak --frames "$frames"

@@ -579,7 +579,11 @@ int ScrollText(const char *source, const char *output) {
         Fail(where, "unknown directive " + words[0]);
     } else if (line.text[0] == ' ' || line.text[0] == '\t') {
       if (sections.empty()) Fail(where, "a continued line needs a section before it");
-      sections.back().first += " " + line.text.substr(line.text.find_first_not_of(" \t"));
+      // Appended in two steps rather than as " " + substr(...): GCC 12 at -O3 takes the
+      // temporary's insert for an overlapping copy and warns (-Wrestrict) where none is.
+      std::string &section = sections.back().first;
+      section += ' ';
+      section.append(line.text, line.text.find_first_not_of(" \t"));
     } else {
       sections.push_back({line.text, gap});
     }

@@ -317,7 +317,11 @@ bool Falling(const std::vector<int64_t> &levels) {
 
 std::string Show(const Envelope &e) {
   std::string text = "levels in thousandths of the start:";
-  for (int64_t level : e.steps) text += " " + std::to_string(level);
+  for (int64_t level : e.steps) {
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on " " + std::string&&.
+    text += ' ';
+    text += std::to_string(level);
+  }
   return text + ", middle " + std::to_string(e.middle) + ", at 1/8 s " + std::to_string(e.eighth) + ", end " +
          std::to_string(e.end);
 }

@@ -105,7 +105,11 @@ constexpr int32_t kHeadlessEvery = 5;
 
 std::string PressList(void) {
   std::string list;
-  for (const Press &p : presses) list += (list.empty() ? "" : ",") + std::to_string(p.frame) + ":" + p.name;
+  for (const Press &p : presses) {
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "," + std::string&&.
+    if (!list.empty()) list += ',';
+    list += std::to_string(p.frame) + ":" + p.name;
+  }
   return list;
 }
 
