@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "audio/sample.h"
@@ -326,6 +329,52 @@ TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
   EXPECT_EQ(sound.status, 1);
   EXPECT_EQ(LastLine(sound.err), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
   EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000050.ppm"}));
+}
+
+TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const std::string out = Path("out");
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Standard error on the terminal, kept raw so that its bytes arrive as written.
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const int null = open("/dev/null", O_RDWR);
+    termios mode;
+    if (slave < 0 || null < 0 || tcgetattr(slave, &mode) != 0) _exit(125);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(slave, 2);
+    execl(VORN_RECORD_PROGRAM, VORN_RECORD_PROGRAM, "--frames", "1000", "--every", "999999", "--out",
+          out.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(master, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  close(master);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << text;
+  // A run this short on a fast machine may show nothing; one of half a second must show itself.
+  if (took < std::chrono::milliseconds(500) && text.empty())
+    GTEST_SKIP() << "the run ended before its first report";
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0], '\r') << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, ended once: " << text;
+  const size_t last = text.rfind('\r');
+  EXPECT_EQ(text.substr(last).rfind("\rvorn4019-record: frame 1000 of 1000 (100%), ", 0), 0u) << text;
+  EXPECT_NE(text.find(" frames per second, 0 s left\n", last), std::string::npos) << text;
 }
 
 TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
