@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "program/assets.h"
 #include "raster/img.h"
@@ -33,6 +34,11 @@ static int Refuse(const char *why) {
 // can still cut it short, so its size is checked too: the raster's 3 x width x height bytes
 // after a header that ends in "\n255\n". On failure the file is removed and one line says why.
 static bool Save(const IMG *image, const char *name) {
+  // A file that may not be written is left alone: only what this program made is removed.
+  if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
+    std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
   errno = 0;
   bool written = IMGSavePPM(image, name);
   const int error = errno;
