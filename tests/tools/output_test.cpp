@@ -174,8 +174,16 @@ TEST_F(Output, FoldersAreCheckedBeforeAnythingIsMade) {
   EXPECT_TRUE(fs::exists(dir / "new/inner/kept"));
 }
 
-TEST_F(Output, AFolderThatCannotBeWrittenIsRefused) {
+TEST_F(Output, WhatMayNotBeWrittenIsRefusedAndLeftAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  std::ofstream(Path("kept")) << "someone else's";
+  fs::permissions(dir / "kept", fs::perms::owner_read);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OUTPUTSaveBytes("new", 3, Path("kept").c_str()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vorn4019-record: cannot write " + Path("kept") + ": Permission denied\n");
+  const std::vector<uint8_t> kept = Bytes(dir / "kept");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone else's");
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   testing::internal::CaptureStderr();
