@@ -15,7 +15,7 @@ objects=()
 rm -f "$build"/*.profraw
 for t in $(fuzz/run.sh list); do
   mkdir -p "build-fuzz/corpus/$t"
-  LLVM_PROFILE_FILE="$build/$t.profraw" "$build/$t" -runs=0 "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
+  LLVM_PROFILE_FILE="$build/$t.profraw" "$build/$t" -runs=0 "build-fuzz/corpus/$t" "$(fuzz/run.sh seeds "$t")" \
     >"$build/$t.log" 2>&1
   objects+=(-object "$build/$t")
 done

@@ -5,26 +5,40 @@
 #   fuzz/run.sh all SECONDS                              every target at once, SECONDS each,
 #                                                        then one line for all of them
 #   fuzz/run.sh list                                     the targets' names
+#   fuzz/run.sh seeds TARGET                             the folder of the target's seeds
 #
-# A run starts from the seeds in fuzz/corpus/TARGET/ (read, never written) and keeps what it
-# learns in build-fuzz/corpus/TARGET/, so later runs go on from there. A finding is saved in
+# The targets, their seeds and their dictionaries are listed in fuzz/targets.txt. A run starts
+# from the target's seeds in fuzz/corpus/ (read, never written) and keeps what it learns in
+# build-fuzz/corpus/TARGET/, so later runs go on from there. A finding is saved in
 # build-fuzz/findings/TARGET/ and makes the run, and this script, fail. Each input gets at most
 # 10 seconds and the process at most 2048 MB, so a hang or a runaway allocation is a finding too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(bytemap_parse_pnm img_parse_pnm bytemap_load_pnm img_load_pnm
-  bytemap_from_ascii img_from_ascii sample_from_ascii sample_read_raw)
+targets=()
+declare -A seeds dictionaries
+while read -r name seed dict; do
+  [[ -z $name || $name == \#* ]] && continue
+  targets+=("$name")
+  seeds[$name]=fuzz/corpus/$seed
+  dictionaries[$name]=""
+  [ "$dict" = - ] || dictionaries[$name]=fuzz/$dict
+done <fuzz/targets.txt
 build=build-fuzz
 
 usage() {
-  echo "usage: fuzz/run.sh TARGET|all SECONDS [libFuzzer options...] | fuzz/run.sh list" >&2
+  echo "usage: fuzz/run.sh TARGET|all SECONDS [libFuzzer options...] | fuzz/run.sh list | fuzz/run.sh seeds TARGET" >&2
   exit 2
 }
 
 [ $# -ge 1 ] || usage
 if [ "$1" = list ]; then
   printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+if [ "$1" = seeds ]; then
+  [ $# -eq 2 ] && [ -n "${seeds[$2]:-}" ] || usage
+  echo "${seeds[$2]}"
   exit 0
 fi
 [ $# -ge 2 ] || usage
@@ -40,23 +54,16 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-dictionary() {
-  case $1 in
-  *_pnm) echo fuzz/pnm.dict ;;
-  *_ascii) echo fuzz/textform.dict ;;
-  esac
-}
-
 # run_one TARGET SECONDS [options...]: the target's output goes to build-fuzz/logs/TARGET.log.
 run_one() {
   local t=$1 s=$2
   shift 2
   mkdir -p "$build/corpus/$t" "$build/findings/$t" "$build/logs"
   local dict=()
-  [ -n "$(dictionary "$t")" ] && dict=(-dict="$(dictionary "$t")")
+  [ -n "${dictionaries[$t]}" ] && dict=(-dict="${dictionaries[$t]}")
   if "$build/$t" -max_total_time="$s" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t/" "${dict[@]}" "$@" \
-    "$build/corpus/$t" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1; then
+    "$build/corpus/$t" "${seeds[$t]}" >"$build/logs/$t.log" 2>&1; then
     echo "$t: $(grep -E '^stat::number_of_executed_units' "$build/logs/$t.log" | awk '{print $2}') runs," \
       "$(grep -oE 'cov: [0-9]+' "$build/logs/$t.log" | tail -1), nothing found" >&2
   else
@@ -84,7 +91,5 @@ if [ "$target" = all ]; then
   exit $status
 fi
 
-known=0
-for t in "${targets[@]}"; do [ "$t" = "$target" ] && known=1; done
-[ $known -eq 1 ] || usage
+[ -n "${seeds[$target]:-}" ] || usage
 run_one "$target" "$seconds" "$@"

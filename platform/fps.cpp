@@ -1,10 +1,9 @@
 #include "platform/fps.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 
 #include "core/module.h"
+#include "platform/backend.h"
 
 MODULE_ID("FPS     ", "20261222");
 
@@ -16,13 +15,6 @@ FPSSTATE FPSstate = {};
 
 namespace {
 
-void SleepSDL(uint32_t milliseconds) {
-  SDL_Delay(milliseconds);
-}
-
-FPSCLOCK clock_now = FPSTicks;
-FPSSLEEP clock_sleep = SleepSDL;
-
 // Adds in unsigned arithmetic so that a wrap is defined; the sum is read back as signed.
 int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -31,12 +23,8 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 } // namespace
 
 uint32_t FPSTicks(void) {
-  return static_cast<uint32_t>(SDL_GetTicks()) * 1000u;
-}
-
-void FPSSetClock(FPSCLOCK clock, FPSSLEEP sleep) {
-  clock_now = clock != nullptr ? clock : FPSTicks;
-  clock_sleep = sleep != nullptr ? sleep : SleepSDL;
+  // The low 32 bits only: the pacing takes its intervals modulo 2^32.
+  return static_cast<uint32_t>(BACKENDTicks());
 }
 
 int32_t FPSCount(void) {
@@ -44,7 +32,7 @@ int32_t FPSCount(void) {
   framecount = WrappingAdd(framecount, 1);
   if (fpsrate <= 0) fpsrate = 1;
   s.frameperiod = 1000000 / fpsrate;
-  uint32_t now = clock_now();
+  uint32_t now = FPSTicks();
   s.interval = static_cast<int32_t>(now - s.before);
   s.before = now;
   s.elapsed = WrappingAdd(s.elapsed, s.interval);
@@ -71,5 +59,5 @@ void FPSDelay(void) {
     if (delay > INT32_MAX) delay = INT32_MAX;
   }
   s.delay = static_cast<int32_t>(delay);
-  if (s.delay > 0) clock_sleep(static_cast<uint32_t>(s.delay / 1000));
+  if (s.delay > 0) BACKENDDelay(static_cast<uint32_t>(s.delay / 1000));
 }

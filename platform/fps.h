@@ -5,9 +5,9 @@
 // Time is a 32-bit microsecond clock that wraps after 2^32 us; intervals are taken modulo
 // 2^32 and read as signed, so they stay right across the wrap. Sleeping never busy-waits.
 //
-// Seam: the clock and the sleep are replaceable (FPSSetClock). The demo uses SDL's tick
-// counter and SDL_Delay; tests and an offline renderer install a virtual clock instead and
-// may read or reset FPSstate between runs.
+// The clock and the sleep are the back end's (platform/backend.h): SDL's tick counter and
+// SDL_Delay by default; tests and the offline renderer install a virtual clock there instead
+// and may read or reset FPSstate between runs.
 //
 // Threading: main thread only; plain globals without locks.
 #pragma once
@@ -32,19 +32,11 @@ struct FPSSTATE {
 };
 extern FPSSTATE FPSstate;
 
-// A clock reading in microseconds, modulo 2^32.
-using FPSCLOCK = uint32_t (*)(void);
-// Sleeps for the given number of milliseconds.
-using FPSSLEEP = void (*)(uint32_t milliseconds);
-
-// SDL's clock: SDL_GetTicks() x 1000 microseconds, modulo 2^32.
+// The back end's clock in microseconds, modulo 2^32 (SDL's: SDL_GetTicks() x 1000).
 uint32_t FPSTicks(void);
 // Counts a frame, measures the interval since the previous call and closes the measuring
 // window once it holds a second; returns fps.
 int32_t FPSCount(void);
 // Corrects the running delay by the last interval's error against the frame period and
-// sleeps delay / 1000 ms when delay is positive.
+// sleeps delay / 1000 ms through the back end when delay is positive.
 void FPSDelay(void);
-// Replaces the clock and the sleep used by FPSCount and FPSDelay; a null argument restores
-// SDL's (FPSTicks, SDL_Delay).
-void FPSSetClock(FPSCLOCK clock, FPSSLEEP sleep);

@@ -9,6 +9,7 @@
 
 #include "audio/sample.h"
 #include "core/array.h"
+#include "platform/backend.h"
 #include "platform/trace.h"
 
 // Trace lines of every operation; a build-time switch, off. Build with
@@ -37,23 +38,15 @@ SDLSND *SDLSNDNew(void) {
     TraceLine("ERR calloc SDLSND\n");
     return nullptr;
   }
-  SDL_AudioSpec request;
-  std::memset(&request, 0, sizeof request);
-  request.freq = SDLSND_FREQUENCY;
-  request.format = AUDIO_S16LSB;
-  request.channels = 1;
-  request.samples = SDLSND_BUFFER_FRAMES;
-  request.callback = SDLSNDCallback;
-  request.userdata = snd;
-  // No record for the obtained format: SDL converts to this one if the hardware differs.
-  if (SDL_OpenAudio(&request, nullptr) < 0) {
+  // The device converts to this format itself if the hardware differs.
+  if (BACKENDOpenAudio(SDLSND_FREQUENCY, SDLSND_BUFFER_FRAMES, SDLSNDCallback, snd) != 0) {
     TraceLine("ERR open audio\n");
     std::free(snd);
     return nullptr;
   }
-  // Filled in under the device lock, the one SDL holds while it runs the callback: that lock,
-  // not the unpause below, is what hands the finished object to the audio thread.
-  SDL_LockAudio();
+  // Filled in under the device lock, the one the device holds while it runs the callback: that
+  // lock, not the unpause below, is what hands the finished object to the audio thread.
+  BACKENDLockAudio();
   snd->frequency = SDLSND_FREQUENCY;
   snd->depth = 16;
   snd->sign = 's';
@@ -61,9 +54,9 @@ SDLSND *SDLSNDNew(void) {
   snd->mute = 0;
   snd->position = 0;
   snd->queue = ARRAYNew();
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   // The device calls back only from here on, so the callback never sees a half-built object.
-  SDL_PauseAudio(0);
+  BACKENDPauseAudio(0);
   return snd;
 }
 
@@ -77,10 +70,10 @@ void SDLSNDFree(SDLSND **snd) {
   // running. Closing then joins the audio thread. The lock is not held across the close: SDL
   // destroys it there, and its audio thread may be waiting for it while the close waits for
   // that thread.
-  SDL_PauseAudio(1);
-  SDL_LockAudio();
-  SDL_UnlockAudio();
-  SDL_CloseAudio();
+  BACKENDPauseAudio(1);
+  BACKENDLockAudio();
+  BACKENDUnlockAudio();
+  BACKENDCloseAudio();
   if ((*snd)->queue != nullptr) ARRAYFree(&(*snd)->queue);
   std::free(*snd);
   *snd = nullptr;
@@ -127,13 +120,32 @@ void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample) {
     TraceLine("ERR void parameter\n");
     return;
   }
-  SDL_LockAudio();
+  BACKENDLockAudio();
   if (snd->queue == nullptr) {
     TraceLine("ERR void snd->queue\n");
     snd->queue = ARRAYNew();
   }
   ARRAYPush(snd->queue, sample);
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
+}
+
+uint8_t SDLSNDReserve(SDLSND *snd, int32_t count) {
+  Trace trace("SDLSNDReserve");
+  if (snd == nullptr) {
+    TraceLine("ERR void parameter\n");
+    return 0;
+  }
+  // The device may be playing: the queue changes only under its lock.
+  BACKENDLockAudio();
+  if (snd->queue == nullptr) {
+    TraceLine("ERR void snd->queue\n");
+    snd->queue = ARRAYNew();
+  }
+  while (snd->queue != nullptr && snd->queue->capacity < count && ARRAYGrow(snd->queue)) continue;
+  const uint8_t room = snd->queue != nullptr && snd->queue->capacity >= count;
+  BACKENDUnlockAudio();
+  if (!room) TraceLine("ERR no room\n");
+  return room;
 }
 
 void SDLSNDCallback(void *userdata, uint8_t *stream, int32_t len) {

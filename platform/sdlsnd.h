@@ -1,4 +1,4 @@
-// SDLSND: the sound output. Opens the SDL 1.2 audio device for 44100 frames per second,
+// SDLSND: the sound output. Opens the audio device for 44100 frames per second,
 // signed 16-bit little-endian, mono, 4096-frame buffers, and plays a first-in first-out queue
 // of SAMPLEs from the device's callback, one value per frame, back to back without a gap.
 //
@@ -6,10 +6,14 @@
 // queued by reference (the same one may stand in the queue several times); the caller keeps
 // it alive while it is queued. A played SAMPLE leaves the queue without being freed.
 //
-// Threading: SDLSNDCallback runs on SDL's audio thread, everything else on the main thread.
-// They meet under the audio device lock (SDL_LockAudio): SDL holds it while the callback
-// runs; SDLSNDPlaySAMPLE takes it itself; the caller takes it around every other look at
-// `queue` and around every change to a SAMPLE that is or may be queued.
+// The device is the back end's (platform/backend.h): SDL 1.2's by default, a model of it in
+// the offline renderer and the tests.
+//
+// Threading: SDLSNDCallback runs on the device's thread (SDL's audio thread), everything else
+// on the main thread. They meet under the device lock (BACKENDLockAudio): the device holds it
+// while the callback runs; SDLSNDPlaySAMPLE and SDLSNDReserve take it themselves; the caller
+// takes it around every other look at `queue` and around every change to a SAMPLE that is or
+// may be queued.
 //
 // Failures are reported by trace lines behind a build-time switch that is off, so the module
 // prints nothing, not even from the audio thread.
@@ -37,7 +41,7 @@ struct SDLSND {
 constexpr int32_t SDLSND_FREQUENCY = 44100;
 constexpr int32_t SDLSND_BUFFER_FRAMES = 4096;
 
-// Initialises all of SDL, opens the audio device with SDLSNDCallback and the new object as its
+// Initialises all of SDL, opens the back end's audio device with SDLSNDCallback and the new object as its
 // user data and unpauses it: from then on it plays, silent while the queue is empty. Null when
 // SDL cannot be initialised, the object cannot be allocated or the device cannot be opened.
 SDLSND *SDLSNDNew(void);
@@ -57,6 +61,10 @@ void SDLSNDPlay(SDLSND *snd);
 // Appends SAMPLE at the end of the queue, under the device lock (call it without the lock).
 // A null object or SAMPLE is refused.
 void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample);
+// Makes room for COUNT queued SAMPLEs, under the device lock (call it without the lock), so
+// that queueing up to that many allocates nothing; makes a missing queue as SDLSNDPlaySAMPLE
+// does. 1 when the room is there, 0 when it cannot be allocated or for a null object.
+uint8_t SDLSNDReserve(SDLSND *snd, int32_t count);
 // The device callback: fills LEN / 2 frames of STREAM with the low two bytes of the queued
 // values, little-endian, moving on to the next SAMPLE when the head is used up. With an empty
 // queue nothing is written (SDL hands over a silent buffer); when the last SAMPLE ends inside

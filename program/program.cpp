@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "core/sintable.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
@@ -120,12 +121,7 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  // The device already plays, so the queue is changed under its lock.
-  if (sound != nullptr && sound->queue != nullptr) {
-    SDL_LockAudio();
-    while (sound->queue->capacity < queuedepth && ARRAYGrow(sound->queue)) continue;
-    SDL_UnlockAudio();
-  }
+  SDLSNDReserve(sound, queuedepth);
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
@@ -203,10 +199,10 @@ void PROGRAMMusicInit(void) {
 
 void PROGRAMMusicFeed(void) {
   int32_t waiting = 0;
-  SDL_LockAudio();
+  BACKENDLockAudio();
   MUSICStep(music);
   if (sound != nullptr && sound->queue != nullptr) waiting = sound->queue->count;
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   if (sound != nullptr && music != nullptr && waiting < queuedepth) SDLSNDPlaySAMPLE(sound, music->output);
 }
 
@@ -220,8 +216,8 @@ void PROGRAMKey(int8_t key) {
   case 54: // 6
     fpsrate = 50;
     break;
-  case 32: // space
-    vorn::srand(SDL_GetTicks());
+  case 32: // space: the back end's tick count in milliseconds, SDL_GetTicks by default
+    vorn::srand(static_cast<uint32_t>(BACKENDTicks() / 1000u));
     PROGRAMReroll();
     break;
   case 49: // 1
@@ -280,7 +276,7 @@ void PROGRAMFrame(void) {
 }
 
 void PROGRAMLoop(void) {
-  for (;;) PROGRAMFrame();
+  BACKENDLoop(PROGRAMFrame);
 }
 
 extern "C" int SDL_main(int argc, char *argv[]) {
@@ -288,4 +284,6 @@ extern "C" int SDL_main(int argc, char *argv[]) {
   (void)argv;
   if (!PROGRAMInit()) return 1;
   PROGRAMLoop();
+  // Reached only where the back end's loop hands the frames to a host that runs them later.
+  return 0;
 }

@@ -4,17 +4,21 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames forever. Every scene object lives from set-up to process exit and is never freed; the
-// process ends only through ESC (or F2, or a quit request: the window's close button, an
-// interrupt or terminate signal), which calls exit(0).
-// The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two
-// see exactly the frames the window shows.
+// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene object lives
+// from set-up to process exit and is never freed; the process ends only through ESC (or F2, or a quit
+// request: the window's close button, an interrupt or terminate signal), which calls exit(0). The offline
+// renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two see exactly the frames the
+// window shows.
 //
 // Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
 // trails with their characters and the music in a fixed order, so every run opens alike.
 //
-// Threading: everything runs on the main thread except the sound output's callback on SDL's
-// audio thread. The music feed alone touches data shared with it, under SDL's audio lock.
+// Time, the sound device and the loop come from the back end (platform/backend.h): SDL's
+// unless a program installed its own before PROGRAMInit. The pacing's sleeps, the space key's
+// reseed, the sound output and the music feed's lock all go through it.
+//
+// Threading: everything runs on the main thread except the sound output's callback on the
+// device's thread. The music feed alone touches data shared with it, under the device lock.
 #pragma once
 
 #include <cstdint>
@@ -65,9 +69,10 @@ extern SCRLTXTY *scroller2; // flat scroller on the last row
 extern QIX *qix[3];         // the three line trails over grid
 extern MUSIC *music;        // the music generator over the six built-in sounds, halved
 
-// The entry: PROGRAMInit, then PROGRAMLoop. The arguments are ignored. Returns 1 only when
-// set-up failed (after PROGRAMInit printed why); otherwise it never returns. C linkage, as
-// SDL's start-up wrappers call it.
+// The entry: PROGRAMInit, then PROGRAMLoop. The arguments are ignored. Returns 1 when set-up
+// failed (after PROGRAMInit printed why); otherwise it never returns with SDL's loop, and
+// returns 0 with a loop that hands the frames to a host. C linkage, as SDL's start-up
+// wrappers call it.
 extern "C" int SDL_main(int argc, char *argv[]);
 
 // Builds the scene in its fixed order. Returns 1; when the window, the keyboard, the frame
@@ -78,11 +83,11 @@ extern "C" int SDL_main(int argc, char *argv[]);
 uint8_t PROGRAMInit(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
-// PROGRAMFrame forever; never returns.
-[[noreturn]] void PROGRAMLoop(void);
+// Hands PROGRAMFrame to the back end's loop: SDL's runs it forever and never returns.
+void PROGRAMLoop(void);
 // Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
 void PROGRAMMusicInit(void);
-// Steps the music under the audio lock and queues its output while fewer than 4 sounds wait.
+// Steps the music under the device lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
 // calls exit(0).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The long soak of the demo's scene: builds the soak program into build-soak/ (an optimised
-# build like the demo's) and runs FRAMES frames (100,000 by default) on SDL's dummy drivers
+# build like the demo's) and runs FRAMES frames (100,000 by default) on the headless driver
 # with keys pressed at intervals, checking that no frame after the first allocates and that
 # the resident memory stays flat. The test command runs the same program for 20,000 frames.
 #

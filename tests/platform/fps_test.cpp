@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend.h"
+#include "tools/headless/vtime.h"
+
 namespace {
 
-// A virtual clock: tests move it by hand and every sleep is recorded and moves it on by the
+// The virtual clock, moved by hand; every sleep is recorded and moves it on by the
 // milliseconds slept, as a real sleep would.
-uint32_t virtual_now = 0;
 std::vector<uint32_t> slept;
 
-uint32_t VirtualClock(void) {
-  return virtual_now;
-}
-void VirtualSleep(uint32_t milliseconds) {
+void RecordedSleep(uint32_t milliseconds) {
   slept.push_back(milliseconds);
-  virtual_now += milliseconds * 1000u;
+  VTIMESleep(milliseconds);
 }
 
 struct FpsTest : ::testing::Test {
@@ -27,15 +26,20 @@ struct FpsTest : ::testing::Test {
     fpsrate = 25;
     fps = 0;
     FPSstate = FPSSTATE{};
-    virtual_now = 0;
+    VTIMEReset();
     slept.clear();
-    FPSSetClock(VirtualClock, VirtualSleep);
+    BACKEND clock = VTIMEBACKEND;
+    clock.delay = RecordedSleep;
+    ASSERT_EQ(BACKENDInstall(&clock), 1);
   }
-  void TearDown() override { FPSSetClock(nullptr, nullptr); }
+  void TearDown() override {
+    BACKENDInstall(nullptr);
+    VTIMEReset();
+  }
 
   // One FPSCount whose interval since the previous one is exactly INTERVAL microseconds.
   void CountAfter(uint32_t interval) {
-    virtual_now = FPSstate.before + interval;
+    VTIMESet(static_cast<uint32_t>(FPSstate.before + interval));
     FPSCount();
   }
 };
@@ -88,14 +92,14 @@ TEST_F(FpsTest, DelayIsARunningCorrectionThatNeverGoesNegative) {
 }
 
 TEST_F(FpsTest, LoopWithThirtyMillisecondsOfWorkSettlesOnTheFramePeriod) {
-  virtual_now = 1000000; // set-up took a second: the first interval covers it
+  VTIMESet(1000000); // set-up took a second: the first interval covers it
   std::vector<int32_t> intervals, delays;
   for (int frame = 0; frame < 4; frame++) {
     FPSCount();
     FPSDelay();
     intervals.push_back(FPSstate.interval);
     delays.push_back(FPSstate.delay);
-    virtual_now += 30000; // the frame's work
+    VTIMEAdvance(30000); // the frame's work
   }
   EXPECT_EQ(intervals, (std::vector<int32_t>{1000000, 30000, 40000, 40000}));
   EXPECT_EQ(delays, (std::vector<int32_t>{0, 10000, 10000, 10000}));
@@ -137,7 +141,7 @@ TEST_F(FpsTest, IntervalIsRightAcrossTheClockWrap) {
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " -> " << c.now);
     FPSstate.before = c.before;
-    virtual_now = c.now;
+    VTIMESet(c.now);
     FPSCount();
     EXPECT_EQ(FPSstate.interval, c.interval);
     EXPECT_EQ(FPSstate.before, c.now);
@@ -159,7 +163,7 @@ TEST_F(FpsTest, ExtremeIntervalsKeepDelayInRange) {
     SCOPED_TRACE(testing::Message() << "delay " << c.delay_before << ", " << c.before << " -> " << c.now);
     FPSstate.delay = c.delay_before;
     FPSstate.before = c.before;
-    virtual_now = c.now;
+    VTIMESet(c.now);
     FPSCount();
     FPSDelay();
     EXPECT_EQ(FPSstate.interval, c.interval);

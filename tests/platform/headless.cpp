@@ -4,16 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "tools/headless/headless.h"
 
 namespace {
 
 class HeadlessSDL : public ::testing::Environment {
 public:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
+  void SetUp() override { HEADLESSDummyDrivers(); }
   void TearDown() override { SDL_Quit(); }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdldpy.h"
+#include "tools/headless/headless.h"
 
 namespace {
 
@@ -19,23 +20,18 @@ struct Pushed {
 };
 
 void Push(const Pushed &pushed) {
+  if (pushed.kind == Kind::kDown || pushed.kind == Kind::kUp) {
+    ASSERT_EQ(HEADLESSPushKey(pushed.sym, pushed.kind == Kind::kDown), 1);
+    return;
+  }
   SDL_Event event;
   std::memset(&event, 0, sizeof event);
-  switch (pushed.kind) {
-  case Kind::kDown:
-  case Kind::kUp:
-    event.type = pushed.kind == Kind::kDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = pushed.kind == Kind::kDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = pushed.sym;
-    break;
-  case Kind::kMouse:
+  if (pushed.kind == Kind::kMouse) {
     event.type = SDL_MOUSEMOTION;
     event.motion.x = 10;
     event.motion.y = 20;
-    break;
-  case Kind::kQuit:
+  } else {
     event.type = SDL_QUIT;
-    break;
   }
   ASSERT_EQ(SDL_PushEvent(&event), 0);
 }

@@ -229,6 +229,41 @@ TEST_F(SdlsndTest, PlaySampleAppendsInOrderAndMakesAMissingQueue) {
   EXPECT_EQ(ARRAYGet(snd.queue, 2), a);
 }
 
+// Reserving keeps what is queued and in which order, and afterwards queueing up to the
+// reserved count moves nothing: the slots are the same.
+TEST_F(SdlsndTest, ReserveMakesRoomWithoutTouchingTheQueue) {
+  SAMPLE *a = Keep(SAMPLENew());
+  SAMPLE *b = Keep(SAMPLENew());
+  SDLSNDPlaySAMPLE(&snd, a);
+  SDLSNDPlaySAMPLE(&snd, b);
+  snd.position = 7;
+  const struct {
+    int32_t count;
+    int32_t capacity; // at least this afterwards
+  } cases[] = {{0, 2}, {2, 2}, {3, 4}, {4, 4}, {9, 16}, {5, 16}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(SDLSNDReserve(&snd, c.count), 1);
+    EXPECT_GE(snd.queue->capacity, c.capacity);
+    EXPECT_GE(snd.queue->capacity, c.count);
+    ASSERT_EQ(snd.queue->count, 2);
+    EXPECT_EQ(ARRAYGet(snd.queue, 0), a);
+    EXPECT_EQ(ARRAYGet(snd.queue, 1), b);
+    EXPECT_EQ(snd.position, 7);
+  }
+  void **const slots = snd.queue->items;
+  for (int32_t i = 2; i < 16; i++) SDLSNDPlaySAMPLE(&snd, i % 2 ? a : b);
+  EXPECT_EQ(snd.queue->items, slots) << "the queue grew although room was reserved";
+  EXPECT_EQ(snd.queue->count, 16);
+
+  ARRAYFree(&snd.queue);
+  EXPECT_EQ(SDLSNDReserve(&snd, 4), 1);
+  ASSERT_NE(snd.queue, nullptr) << "a missing queue is made";
+  EXPECT_GE(snd.queue->capacity, 4);
+  EXPECT_EQ(snd.queue->count, 0);
+  EXPECT_EQ(SDLSNDReserve(nullptr, 4), 0);
+}
+
 TEST_F(SdlsndTest, PlaceholdersOfTheFamily) {
   SDLSND other = {};
   EXPECT_EQ(SDLSNDEqual(&snd, &other), 1);

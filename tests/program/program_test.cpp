@@ -1,5 +1,6 @@
-// The demo, headless: SDL's dummy video and audio drivers, the frame pacing on a virtual clock,
-// frames driven through PROGRAMFrame exactly as the window's loop drives them. The scene is set
+// The demo, headless (tools/headless/headless.h): SDL's dummy video driver, virtual time and
+// the modelled sound device, frames driven through PROGRAMFrame exactly as the window's loop
+// drives them. The scene is set
 // up once per process (its window and keyboard are process-wide); what the set-up left is kept
 // in `opening` before any frame runs, and every test restores the switches it changes.
 #include "program/program.h"
@@ -18,23 +19,15 @@
 #include "core/cycle.h"
 #include "core/random.h"
 #include "core/txt.h"
+#include "platform/backend.h"
 #include "platform/fps.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
+#include "tools/headless/headless.h"
 
 namespace {
-
-// The frame pacing's clock: it moves only by the pacing's own sleeps, so frames run at full
-// speed and the pacing still sees a steady rate.
-uint32_t virtualnow = 0;
-uint32_t VirtualClock(void) {
-  return virtualnow;
-}
-void VirtualSleep(uint32_t milliseconds) {
-  virtualnow += milliseconds * 1000u;
-}
 
 // What PROGRAMInit left, before any frame ran.
 struct Opening {
@@ -44,19 +37,16 @@ struct Opening {
   int32_t fpsrate;
   QIX trails[3];
   int32_t musiccountdown;
-  int32_t musicnonzero; // values of the music output that are not 0
+  int32_t musicnonzero;  // values of the music output that are not 0
+  int32_t queuecapacity; // slots of the sound queue, -1 without one
 };
 Opening opening;
 
 class ProgramEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
-    std::atexit(SDL_Quit);
+    ASSERT_EQ(HEADLESSStart(), 1) << SDL_GetError();
     ASSERT_EQ(PROGRAMInit(), 1);
-    FPSSetClock(VirtualClock, VirtualSleep);
 
     opening.framewidth = frame->width;
     opening.frameheight = frame->height;
@@ -72,6 +62,7 @@ public:
     opening.musiccountdown = music->countdown;
     opening.musicnonzero = 0;
     for (int32_t i = 0; i < music->output->length; i++) opening.musicnonzero += music->output->values[i] != 0;
+    opening.queuecapacity = sound != nullptr && sound->queue != nullptr ? sound->queue->capacity : -1;
   }
 };
 ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
@@ -107,12 +98,7 @@ protected:
 };
 
 void PushKey(SDLKey sym) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+  ASSERT_EQ(HEADLESSPushKey(sym, 1), 1) << SDL_GetError();
 }
 
 // A quit request as SDL makes it from the window manager's close message or from an interrupt
@@ -182,7 +168,9 @@ TEST(ProgramSetUpTest, BuildsTheSceneAtWindowSize) {
   EXPECT_EQ(opening.doqix[0] + opening.doqix[1] + opening.doqix[2], 3);
   EXPECT_EQ(opening.fpsrate, 25);
   for (int k = 0; k < 3; k++) EXPECT_EQ(qix[k]->target, grid) << "trail " << k;
-  ASSERT_NE(sound, nullptr) << "the dummy audio driver should give a sound output";
+  ASSERT_NE(sound, nullptr) << "the modelled device should give a sound output";
+  // Room for the feed's four copies before the first frame, so no frame grows the queue.
+  EXPECT_GE(opening.queuecapacity, 4);
   // The music has not been stepped: the first frame's step builds the first loop.
   EXPECT_EQ(opening.musiccountdown, 0);
   EXPECT_EQ(opening.musicnonzero, 0);
@@ -545,12 +533,7 @@ TEST_F(ProgramTest, RateKeysChangeTheFramePeriodFromTheNextFrame) {
 TEST_F(ProgramTest, AKeyReleasedBeforeThePollIsLost) {
   doscroll = 1;
   PushKey(SDLK_1);
-  SDL_Event up{};
-  up.type = SDL_KEYUP;
-  up.key.type = SDL_KEYUP;
-  up.key.state = SDL_RELEASED;
-  up.key.keysym.sym = SDLK_1;
-  ASSERT_EQ(SDL_PushEvent(&up), 0) << SDL_GetError();
+  ASSERT_EQ(HEADLESSPushKey(SDLK_1, 0), 1) << SDL_GetError();
   PROGRAMFrame();
   EXPECT_EQ(doscroll, 1);
 }
@@ -573,11 +556,11 @@ TEST_F(ProgramTest, KeyThreeWithOnlyTrailOneOffShowsOnlyTrailOneFromTheNextFrame
 
 TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
   ASSERT_NE(sound, nullptr);
-  SDL_PauseAudio(1); // nothing is played, so the queue only grows
-  SDL_LockAudio();
+  BACKENDPauseAudio(1); // nothing is played, so the queue only grows
+  BACKENDLockAudio();
   while (sound->queue->count > 0) ARRAYRemove(sound->queue, 0);
   sound->position = 0;
-  SDL_UnlockAudio();
+  BACKENDUnlockAudio();
   // Before frame 6 the device finishes one copy, as the callback would: it is queued again.
   const struct {
     bool played; // one copy used up before the frame
@@ -586,9 +569,9 @@ TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
   for (int n = 1; n <= 7; n++) {
     SCOPED_TRACE("frame " + std::to_string(n));
     if (frames[n - 1].played) {
-      SDL_LockAudio();
+      BACKENDLockAudio();
       ARRAYRemove(sound->queue, 0);
-      SDL_UnlockAudio();
+      BACKENDUnlockAudio();
       ASSERT_EQ(sound->queue->count, 3);
     }
     const int32_t countdown = music->countdown;
@@ -597,7 +580,7 @@ TEST_F(ProgramTest, TheMusicFeedQueuesTheLoopOnceAFrameWhileFewerThanFourWait) {
     ASSERT_EQ(sound->queue->count, frames[n - 1].queued);
     for (int32_t i = 0; i < sound->queue->count; i++) EXPECT_EQ(ARRAYGet(sound->queue, i), music->output);
   }
-  SDL_PauseAudio(0);
+  BACKENDPauseAudio(0);
 }
 
 // Without a sound output the music still steps and the frames show the same pictures.

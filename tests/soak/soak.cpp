@@ -1,6 +1,7 @@
-// The long run of the demo's scene: PROGRAMInit, then PROGRAMFrame again and again on SDL's
-// dummy video and audio drivers, with a virtual clock so that no frame sleeps, and the keys
-// space, 6, 5, 1 and 3 pressed in turn at fixed intervals. It checks that every frame after
+// The long run of the demo's scene: PROGRAMInit, then PROGRAMFrame again and again, run by the
+// headless driver (tools/headless/headless.h) on virtual time and the modelled sound device so
+// that no frame sleeps and every run is the same, the space key's reseed included, with the
+// keys space, 6, 5, 1 and 3 pressed in turn at fixed intervals. It checks that every frame after
 // the first allocates and frees nothing and that the resident memory after the first frames
 // stays flat.
 //
@@ -8,11 +9,12 @@
 //
 // Counting: the binary is linked with --wrap for malloc, calloc, realloc and free, so every
 // such call made by the library's code lands in the counters below (the sound callback's
-// too, on SDL's audio thread). SDL's allocations inside its own shared libraries are not
-// counted; the resident memory shows whether they grow.
+// too: the modelled device runs it inside the frames' sleeps). SDL's allocations inside its own shared
+// libraries are not counted; the resident memory shows whether they grow.
 //
 // After each frame that applied a key it also checks the key's effect (6 and 5 set the frame
-// rate, 1 toggles the scrollers, 3 the three trails), so the keys are known to have arrived.
+// rate, 1 toggles the scrollers, 3 the three trails, space re-rolls the trails' characters
+// from the virtual tick count), so the keys are known to have arrived.
 //
 // Prints one summary line and exits 0, or names what failed and exits 1.
 #include <SDL.h>
@@ -23,11 +25,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <unistd.h>
 
+#include "core/random.h"
 #include "platform/fps.h"
 #include "program/program.h"
+#include "tools/headless/headless.h"
+#include "tools/headless/vtime.h"
 
 extern "C" {
 void *__real_malloc(size_t size);
@@ -77,17 +83,6 @@ void operator delete(void *block, size_t) noexcept {
 
 namespace {
 
-// The virtual clock: a sleep moves it on by the time slept, and every reading by 2 ms of
-// pretended work, so the pacing runs its course (its 32-bit wrap included) without waiting.
-uint32_t now = 0;
-uint32_t VirtualClock(void) {
-  now += 2000;
-  return now;
-}
-void VirtualSleep(uint32_t milliseconds) {
-  now += milliseconds * 1000u;
-}
-
 // Resident memory in kilobytes.
 int64_t ResidentKB() {
   std::FILE *statm = std::fopen("/proc/self/statm", "r");
@@ -99,20 +94,30 @@ int64_t ResidentKB() {
   return static_cast<int64_t>(resident) * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Puts a key press (DOWN) or release of SYM into SDL's event queue for the next frame's poll.
-void PushKey(SDLKey sym, bool down) {
-  SDL_Event event;
-  std::memset(&event, 0, sizeof event);
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = sym;
-  SDL_PushEvent(&event);
+// Whether the trails hold the characters that the re-roll rule draws after seeding with the
+// tick count the space key read: the clock in milliseconds as the frame left it, since the key
+// is the frame's last step. Drawing them again from that seed leaves the generator where the
+// re-roll left it, so the demo's later draws are not disturbed.
+bool RerolledFromTheClock(void) {
+  vorn::srand(static_cast<uint32_t>(VTIMENow()));
+  int32_t chosen[3];
+  for (int32_t k = 0; k < 3; k++) {
+    bool taken = true;
+    while (taken) {
+      chosen[k] = vorn::rand() % 13;
+      taken = false;
+      for (int32_t j = 0; j < k; j++) taken = taken || chosen[j] == chosen[k];
+    }
+  }
+  return qix[0]->character == chosen[0] && qix[1]->character == chosen[1] && qix[2]->character == chosen[2];
 }
 
-// True when the key applied in the frame just run left the switches and the rate as it should,
-// given SCROLL and TRAILS, the switches before that frame.
+// True when the key applied in the frame just run left the switches, the rate and the trails'
+// characters as it should, given SCROLL and TRAILS, the switches before that frame.
 bool KeyTookEffect(SDLKey sym, uint8_t scroll, const uint8_t trails[3]) {
   switch (sym) {
+  case SDLK_SPACE:
+    return RerolledFromTheClock();
   case SDLK_6:
     return fpsrate == 50;
   case SDLK_5:
@@ -122,7 +127,7 @@ bool KeyTookEffect(SDLKey sym, uint8_t scroll, const uint8_t trails[3]) {
   case SDLK_3:
     return doqix[0] == !trails[0] && doqix[1] == !trails[1] && doqix[2] == !trails[2];
   default:
-    return true; // space re-rolls the trails' characters from the clock: nothing fixed to see
+    return false;
   }
 }
 
@@ -136,7 +141,57 @@ bool ParseArguments(int argc, char *argv[], int64_t &frames, int64_t &slack) {
       return false;
     }
   }
-  return frames >= 2;
+  return frames >= 2 && frames <= INT32_MAX;
+}
+
+// Keys in turn every 250 frames, each released on the frame after; ESC never. F counts frames
+// from 0 here, as the summary does; the driver counts from 1.
+const SDLKey keys[] = {SDLK_SPACE, SDLK_6, SDLK_5, SDLK_1, SDLK_3};
+constexpr int64_t interval = 250;
+bool Pressed(int64_t f) {
+  return f > 0 && f % interval == 0;
+}
+SDLKey KeyOf(int64_t f) {
+  return keys[(f / interval + 4) % 5];
+}
+
+// What the frames counted and measured.
+struct Soak {
+  int64_t settled; // the frame after which the resident memory is taken as the base
+  uint64_t first_frame, later, worst, later_frees;
+  int64_t presses, missed, worst_frame;
+  int64_t rss_settled, rss_peak;
+};
+
+// One frame of the soak: the demo's, with its allocations counted and its key checked.
+uint8_t Measure(void *context, int32_t frame) {
+  Soak &soak = *static_cast<Soak *>(context);
+  const int64_t f = frame - 1;
+  const uint8_t scroll = doscroll;
+  const uint8_t trails[3] = {doqix[0], doqix[1], doqix[2]};
+  const uint64_t before = allocations.load(), freed = releases.load();
+  PROGRAMFrame();
+  const uint64_t made = allocations.load() - before;
+  if (f > 0) soak.later_frees += releases.load() - freed;
+  if (Pressed(f)) {
+    soak.presses++;
+    if (!KeyTookEffect(KeyOf(f), scroll, trails)) soak.missed++;
+  }
+  if (f == 0) {
+    soak.first_frame = made;
+  } else if (made > 0) {
+    soak.later += made;
+    if (made > soak.worst) {
+      soak.worst = made;
+      soak.worst_frame = f;
+    }
+  }
+  if (f + 1 == soak.settled) soak.rss_settled = ResidentKB();
+  if (f + 1 > soak.settled && (f + 1) % 500 == 0) {
+    int64_t rss = ResidentKB();
+    if (rss > soak.rss_peak) soak.rss_peak = rss;
+  }
+  return 1;
 }
 
 } // namespace
@@ -148,93 +203,67 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "usage: soak [--frames N >= 2] [--rss-slack KB, -1 for none]\n");
     return 2;
   }
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
+  if (!HEADLESSStart()) {
     std::fprintf(stderr, "soak: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  FPSSetClock(VirtualClock, VirtualSleep);
+  // Each clock reading passes 2 ms of pretended work besides the sleeps, so the pacing runs
+  // its course (its 32-bit wrap included) without waiting.
+  VTIMESetWork(2000);
   if (!PROGRAMInit()) {
     std::fprintf(stderr, "soak: the scene could not be set up\n");
     return 1;
   }
 
-  // Keys in turn every 250 frames, each released on the frame after; ESC never.
-  const SDLKey keys[] = {SDLK_SPACE, SDLK_6, SDLK_5, SDLK_1, SDLK_3};
-  const int64_t interval = 250;
-  // The resident memory is taken once the first frames have made what they keep.
-  const int64_t settled = frames >= 2000 ? 1000 : frames / 2;
-
-  uint64_t first_frame = 0, later = 0, worst = 0, later_frees = 0;
-  int64_t presses = 0, missed = 0;
-  int64_t worst_frame = -1;
-  int64_t rss_settled = -1, rss_peak = -1, rss_end = -1;
-  for (int64_t f = 0; f < frames; f++) {
-    const bool press = f > 0 && f % interval == 0;
-    const SDLKey key = keys[(f / interval + 4) % 5];
-    if (press) PushKey(key, true);
-    if (f > interval && f % interval == 1) PushKey(key, false);
-    const uint8_t scroll = doscroll;
-    const uint8_t trails[3] = {doqix[0], doqix[1], doqix[2]};
-    const uint64_t before = allocations.load(), freed = releases.load();
-    PROGRAMFrame();
-    const uint64_t made = allocations.load() - before;
-    if (f > 0) later_frees += releases.load() - freed;
-    if (press) {
-      presses++;
-      if (!KeyTookEffect(key, scroll, trails)) missed++;
-    }
-    if (f == 0) {
-      first_frame = made;
-    } else if (made > 0) {
-      later += made;
-      if (made > worst) {
-        worst = made;
-        worst_frame = f;
-      }
-    }
-    if (f + 1 == settled) rss_settled = ResidentKB();
-    if (f + 1 > settled && (f + 1) % 500 == 0) {
-      int64_t rss = ResidentKB();
-      if (rss > rss_peak) rss_peak = rss;
-    }
+  std::vector<HEADLESSKEY> presses;
+  for (int64_t f = interval; f < frames; f += interval) {
+    presses.push_back({static_cast<int32_t>(f + 1), KeyOf(f), 1});
+    if (f + 1 < frames) presses.push_back({static_cast<int32_t>(f + 2), KeyOf(f), 0});
   }
-  rss_end = ResidentKB();
-  if (rss_end > rss_peak) rss_peak = rss_end;
-
+  // The resident memory is taken once the first frames have made what they keep.
+  Soak soak = {};
+  soak.settled = frames >= 2000 ? 1000 : frames / 2;
+  soak.worst_frame = -1;
+  soak.rss_settled = soak.rss_peak = -1;
+  const int32_t ran = HEADLESSRun(static_cast<int32_t>(frames), presses.data(),
+                                  static_cast<int32_t>(presses.size()), Measure, &soak);
+  if (ran != frames) {
+    std::fprintf(stderr, "soak: the key of frame %d could not be queued: %s\n", ran + 1, SDL_GetError());
+    return 1;
+  }
+  const int64_t rss_end = ResidentKB();
+  if (rss_end > soak.rss_peak) soak.rss_peak = rss_end;
   std::printf("soak: %lld frames; allocations: %llu in the first frame, %llu after it (frees after it: "
               "%llu); resident memory "
               "%lld KB after frame %lld, %lld KB at most after it, %lld KB at the end; %lld keys; fps %d\n",
-              static_cast<long long>(frames), static_cast<unsigned long long>(first_frame),
-              static_cast<unsigned long long>(later), static_cast<unsigned long long>(later_frees),
-              static_cast<long long>(rss_settled), static_cast<long long>(settled),
-              static_cast<long long>(rss_peak), static_cast<long long>(rss_end),
-              static_cast<long long>(presses), static_cast<int>(fps));
+              static_cast<long long>(frames), static_cast<unsigned long long>(soak.first_frame),
+              static_cast<unsigned long long>(soak.later), static_cast<unsigned long long>(soak.later_frees),
+              static_cast<long long>(soak.rss_settled), static_cast<long long>(soak.settled),
+              static_cast<long long>(soak.rss_peak), static_cast<long long>(rss_end),
+              static_cast<long long>(soak.presses), static_cast<int>(fps));
   int status = 0;
-  if (missed > 0) {
-    std::printf("soak: FAILED: %lld of %lld keys had no effect\n", static_cast<long long>(missed),
-                static_cast<long long>(presses));
+  if (soak.missed > 0) {
+    std::printf("soak: FAILED: %lld of %lld keys had no effect\n", static_cast<long long>(soak.missed),
+                static_cast<long long>(soak.presses));
     status = 1;
   }
-  if (later > 0) {
+  if (soak.later > 0) {
     std::printf("soak: FAILED: frames after the first allocated %llu times (most, %llu, in frame %lld)\n",
-                static_cast<unsigned long long>(later), static_cast<unsigned long long>(worst),
-                static_cast<long long>(worst_frame));
+                static_cast<unsigned long long>(soak.later), static_cast<unsigned long long>(soak.worst),
+                static_cast<long long>(soak.worst_frame));
     status = 1;
   }
-  if (later_frees > 0) {
+  if (soak.later_frees > 0) {
     std::printf("soak: FAILED: frames after the first freed %llu blocks\n",
-                static_cast<unsigned long long>(later_frees));
+                static_cast<unsigned long long>(soak.later_frees));
     status = 1;
   }
-  if (slack >= 0 && (rss_settled < 0 || rss_peak - rss_settled > slack)) {
+  if (slack >= 0 && (soak.rss_settled < 0 || soak.rss_peak - soak.rss_settled > slack)) {
     std::printf("soak: FAILED: resident memory grew by %lld KB after frame %lld (allowed: %lld KB)\n",
-                static_cast<long long>(rss_peak - rss_settled), static_cast<long long>(settled),
-                static_cast<long long>(slack));
+                static_cast<long long>(soak.rss_peak - soak.rss_settled),
+                static_cast<long long>(soak.settled), static_cast<long long>(slack));
     status = 1;
   }
-  // The scene is never freed, as in the demo; SDL is shut down like at the demo's exit.
-  SDL_Quit();
+  // The scene is never freed, as in the demo; SDL is shut down at exit, as there.
   return status;
 }

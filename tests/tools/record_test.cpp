@@ -1,5 +1,5 @@
-// vorn4019-record run as a child process, checked against the demo's own frames run here on
-// SDL's dummy drivers, and against what the virtual clock and the modelled sound device say
+// vorn4019-record run as a child process, checked against the demo's own frames run here by
+// the headless driver, and against what the virtual clock and the modelled sound device say
 // the sound must be: buffer b of 4096 frames is served at b x 4096 / 44100 s, the first one
 // when the device opens, while frames at 25 per second end at 40, 80, 120, ... ms.
 #include <SDL.h>
@@ -22,13 +22,13 @@
 
 #include "audio/sample.h"
 #include "core/txt.h"
-#include "platform/fps.h"
 #include "program/assets.h"
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/support/file_limit.h"
 #include "tests/tools/wav_header.h"
+#include "tools/headless/headless.h"
 
 namespace {
 
@@ -123,39 +123,26 @@ struct Headless {
   std::vector<int32_t> music;                  // the music output after the first frame
 };
 
-// The pacing's clock moves only by its own sleeps, so nothing here waits.
-uint32_t virtualnow = 0;
-uint32_t VirtualClock(void) {
-  return virtualnow;
-}
-void VirtualSleep(uint32_t milliseconds) {
-  virtualnow += milliseconds * 1000u;
+// Keeps the pictures, grids and first music output of the frames run.
+uint8_t Keep(void *context, int32_t f) {
+  Headless &run = *static_cast<Headless *>(context);
+  PROGRAMFrame();
+  if (f == 1) run.music.assign(music->output->values, music->output->values + music->output->length);
+  if (f % kHeadlessEvery == 0) {
+    run.pictures.emplace_back(frame->pixels, frame->pixels + frame->width * frame->height);
+    run.grids.push_back(GridPicture(grid->pixels, grid->width, grid->height));
+  }
+  return 1;
 }
 
 void RunHeadless(Headless &run) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
-  std::atexit(SDL_Quit);
+  ASSERT_EQ(HEADLESSStart(), 1) << SDL_GetError();
   ASSERT_EQ(PROGRAMInit(), 1);
-  FPSSetClock(VirtualClock, VirtualSleep);
-  size_t next = 0;
-  for (int32_t f = 1; f <= kHeadlessFrames; f++) {
-    if (next < std::size(presses) && presses[next].frame == f) {
-      SDL_Event event{};
-      event.type = SDL_KEYDOWN;
-      event.key.type = SDL_KEYDOWN;
-      event.key.state = SDL_PRESSED;
-      event.key.keysym.sym = presses[next++].symbol;
-      ASSERT_EQ(SDL_PushEvent(&event), 0);
-    }
-    PROGRAMFrame();
-    if (f == 1) run.music.assign(music->output->values, music->output->values + music->output->length);
-    if (f % kHeadlessEvery == 0) {
-      run.pictures.emplace_back(frame->pixels, frame->pixels + frame->width * frame->height);
-      run.grids.push_back(GridPicture(grid->pixels, grid->width, grid->height));
-    }
-  }
+  std::vector<HEADLESSKEY> keys;
+  for (const Press &p : presses) keys.push_back({p.frame, p.symbol, 1});
+  ASSERT_EQ(HEADLESSRun(kHeadlessFrames, keys.data(), static_cast<int32_t>(keys.size()), Keep, &run),
+            kHeadlessFrames)
+      << SDL_GetError();
 }
 
 // Run once per process: the scene is set up once, as in the demo.

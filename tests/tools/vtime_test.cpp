@@ -1,4 +1,4 @@
-#include "tools/record/vtime.h"
+#include "tools/headless/vtime.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,41 @@ TEST_F(VirtualDevice, ClockMovesOnlyBySleeping) {
   VTIMESleep(0);
   VTIMESleep(3);
   EXPECT_EQ(VTIMENow(), 43u);
+}
+
+// Work and a clock set by hand move time without serving: the device catches up in the next
+// sleep, buffer by buffer, as a device's thread waits until the program yields.
+TEST_F(VirtualDevice, WorkMovesTheClockInMicrosecondsAndTheNextSleepServes) {
+  VTIMEAdvance(1500);
+  EXPECT_EQ(VTIMEMicroseconds(), 1500u);
+  EXPECT_EQ(VTIMENow(), 1u) << "milliseconds, rounded down";
+  ASSERT_EQ(VTIMEOpen(44100, 4096, MarkFirstByte, &logged), 0);
+  VTIMEPause(0);
+  EXPECT_EQ(logged.calls.size(), 1u);
+  VTIMEAdvance(200000); // buffers 1 and 2 fall due at 94.4 and 187.3 ms
+  EXPECT_EQ(logged.calls.size(), 1u);
+  VTIMESleep(0);
+  EXPECT_EQ(logged.calls, (std::vector<uint64_t>{1, 201, 201}));
+  // Set back before the opening: nothing more is due until the clock passes what was served.
+  VTIMESet(0);
+  VTIMESleep(150);
+  EXPECT_EQ(logged.calls.size(), 3u);
+  VTIMESet(280000);
+  VTIMESleep(1); // 281.5 ms after the opening: buffer 3 is due at 278.1
+  EXPECT_EQ(logged.calls, (std::vector<uint64_t>{1, 201, 201, 281}));
+}
+
+// The back end's clock: each reading first passes the work set per reading, in microseconds.
+TEST_F(VirtualDevice, EachReadingThroughTheBackEndPassesTheWorkPerReading) {
+  EXPECT_EQ(VTIMEBACKEND.ticks(), 0u);
+  VTIMESetWork(2000);
+  EXPECT_EQ(VTIMEBACKEND.ticks(), 2000u);
+  EXPECT_EQ(VTIMEBACKEND.ticks(), 4000u);
+  EXPECT_EQ(VTIMEMicroseconds(), 4000u) << "reading directly passes no work";
+  VTIMEBACKEND.delay(3);
+  EXPECT_EQ(VTIMEBACKEND.ticks(), 9000u);
+  VTIMEReset();
+  EXPECT_EQ(VTIMEBACKEND.ticks(), 0u) << "the reset clears the work too";
 }
 
 TEST_F(VirtualDevice, ServesEachBufferWhenTheClockReachesIt) {

@@ -1,8 +1,8 @@
 // vorn4019-record: the demo without a screen. It runs the demo's own set-up and frames
-// (PROGRAMInit, PROGRAMFrame) on SDL's dummy video driver, with time made virtual and the sound
-// device modelled (tools/record/vtime.h, reached through the linker's --wrap of SDL's timer and
-// audio calls), and writes the pictures, character grids and sound of the run. Every run with
-// the same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
+// (PROGRAMInit, PROGRAMFrame) through the headless driver (tools/headless/headless.h): SDL's
+// dummy video driver, with time made virtual and the sound device modelled as the platform's
+// back end, and writes the pictures, character grids and sound of the run. Every run with the
+// same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
 //
 // Exit status: 0 done (also when the key list's esc ended the run), 1 a file could not be
 // written or the scene could not be set up, 2 bad arguments (usage on standard error).
@@ -17,22 +17,26 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
 #include "audio/sample.h"
 #include "core/txt.h"
+#include "platform/sdlsnd.h"
 #include "program/assets.h"
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tools/headless/headless.h"
+#include "tools/headless/vtime.h"
 #include "tools/record/options.h"
 #include "tools/record/output.h"
 #include "tools/record/progress.h"
-#include "tools/record/vtime.h"
 #include "tools/record/wav.h"
 
 static_assert(RECKEY_MAX_SYMBOL == SDLK_LAST - 1, "key codes are SDL 1.2 key symbols");
+static_assert(SDLSND_FREQUENCY == WAV_FREQUENCY, "the WAV holds the device's frames as they are served");
 
 namespace {
 
@@ -189,48 +193,39 @@ int Assets(const char *dir) {
   return 1;
 }
 
-// Puts a key press of SYMBOL into SDL's event queue, for the coming frame's keyboard poll.
-bool Press(int32_t symbol) {
-  SDL_Event event;
-  std::memset(&event, 0, sizeof event);
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = static_cast<SDLKey>(symbol);
-  return SDL_PushEvent(&event) == 0;
+// One frame of the run: the demo's, then its picture and progress. Stops the run when a file
+// cannot be written.
+uint8_t RunFrame(void *, int32_t f) {
+  const RECOPTIONS &options = *run.options;
+  run.frame = f;
+  run.inframe = 1;
+  PROGRAMFrame();
+  run.inframe = 0;
+  if (!WriteFrame(options, f)) return 0;
+  ProgressFrame(f);
+  return 1;
 }
 
 // Sets up the scene and runs the frames; the sound file, when asked for, is open already.
 int RunFrames(const RECOPTIONS &options) {
-  // The dummy drivers whatever the environment says: no window, and SDL's audio is initialised
-  // but never opens a device, since opening goes to the model.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
+  if (!HEADLESSStart()) {
     std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, SDL_GetError());
     return 1;
   }
-  std::atexit(SDL_Quit);
   // Registered after SDL_Quit, so it runs before it.
   std::atexit(FinishAtExit);
   if (!PROGRAMInit()) return 1; // it said why
 
+  std::vector<HEADLESSKEY> keys;
+  for (int32_t k = 0; k < options.keycount; k++)
+    keys.push_back({options.keys[k].frame, options.keys[k].symbol, 1});
   ProgressStart(options.frames);
-  int32_t nextkey = 0;
-  for (int32_t f = 1; f <= options.frames; f++) {
-    if (nextkey < options.keycount && options.keys[nextkey].frame == f) {
-      if (!Press(options.keys[nextkey].symbol)) {
-        std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, f, SDL_GetError());
-        return 1;
-      }
-      nextkey++;
-    }
-    run.frame = f;
-    run.inframe = 1;
-    PROGRAMFrame();
-    run.inframe = 0;
-    if (!WriteFrame(options, f)) return 1;
-    ProgressFrame(f);
+  const int32_t ran =
+      HEADLESSRun(options.frames, keys.data(), static_cast<int32_t>(keys.size()), RunFrame, nullptr);
+  if (run.failed) return 1; // it said why
+  if (ran < options.frames) {
+    std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, ran + 1, SDL_GetError());
+    return 1;
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "tools/record/vtime.h"
+#include "tools/headless/vtime.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,18 +7,19 @@
 namespace {
 
 struct Device {
-  uint8_t open;           // 1 between VTIMEOpen and VTIMEClose
-  uint8_t paused;         // 1 from the opening until it is told to play
-  int32_t frequency;      // frames per second
-  int32_t frames;         // frames per buffer
-  VTIMECALLBACK callback; // fills a buffer
-  void *userdata;         // handed to the callback
-  uint64_t opened;        // clock at the opening, in ms
-  int64_t served;         // buffers served since the opening
-  uint8_t *buffer;        // frames x 2 bytes, owned
+  uint8_t open;             // 1 between VTIMEOpen and VTIMEClose
+  uint8_t paused;           // 1 from the opening until it is told to play
+  int32_t frequency;        // frames per second
+  int32_t frames;           // frames per buffer
+  BACKENDCALLBACK callback; // fills a buffer
+  void *userdata;           // handed to the callback
+  uint64_t opened;          // clock at the opening, in us
+  int64_t served;           // buffers served since the opening
+  uint8_t *buffer;          // frames x 2 bytes, owned
 };
 
-uint64_t now = 0;
+uint64_t now = 0;  // the clock, in us
+uint32_t work = 0; // us each reading through the back end adds
 Device device = {};
 VTIMESINK sink = nullptr;
 void *sinkcontext = nullptr;
@@ -27,7 +28,9 @@ void *sinkcontext = nullptr;
 // callback unless the device is paused.
 void Serve(void) {
   if (!device.open) return;
-  const int64_t due = VTIMEBuffersDue(now - device.opened, device.frequency, device.frames);
+  // A clock set back before the opening has nothing due beyond buffer 0.
+  const uint64_t elapsed = now >= device.opened ? (now - device.opened) / 1000u : 0;
+  const int64_t due = VTIMEBuffersDue(elapsed, device.frequency, device.frames);
   const int32_t bytes = device.frames * 2;
   while (device.open && device.served < due) {
     std::memset(device.buffer, 0, static_cast<size_t>(bytes));
@@ -37,18 +40,46 @@ void Serve(void) {
   }
 }
 
+uint64_t Ticks(void) {
+  now += work;
+  return now;
+}
+
+// The model calls back only inside a sleep or an unpause, never while the program holds the
+// lock, so the lock has nothing to exclude.
+void Unlocked(void) {}
+
 } // namespace
 
+const BACKEND VTIMEBACKEND = {Ticks,    VTIMESleep, VTIMEOpen,  VTIMEPause,
+                              Unlocked, Unlocked,   VTIMEClose, nullptr};
+
 uint64_t VTIMENow(void) {
+  return now / 1000u;
+}
+
+uint64_t VTIMEMicroseconds(void) {
   return now;
 }
 
 void VTIMESleep(uint32_t milliseconds) {
-  now += milliseconds;
+  now += static_cast<uint64_t>(milliseconds) * 1000u;
   Serve();
 }
 
-int32_t VTIMEOpen(int32_t frequency, int32_t frames, VTIMECALLBACK callback, void *userdata) {
+void VTIMEAdvance(uint64_t microseconds) {
+  now += microseconds;
+}
+
+void VTIMESet(uint64_t microseconds) {
+  now = microseconds;
+}
+
+void VTIMESetWork(uint32_t microseconds) {
+  work = microseconds;
+}
+
+int32_t VTIMEOpen(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
   if (device.open || callback == nullptr || frequency < 1 || frames < 1 || frames > 65536) return -1;
   auto *buffer = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(frames), 2));
   if (buffer == nullptr) return -1;
@@ -91,5 +122,6 @@ int64_t VTIMEBuffersDue(uint64_t elapsed, int32_t frequency, int32_t frames) {
 void VTIMEReset(void) {
   VTIMEClose();
   VTIMESetSink(nullptr, nullptr);
+  work = 0;
   now = 0;
 }

@@ -1,0 +1,117 @@
+#include "platform/backend.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/module.h"
+
+MODULE_ID("BACKEND ", "20261224");
+
+namespace {
+
+uint64_t TicksSDL(void) {
+  return static_cast<uint64_t>(SDL_GetTicks()) * 1000u;
+}
+
+void DelaySDL(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+}
+
+int32_t OpenAudioSDL(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
+  if (frames < 1 || frames > 65535) return -1;
+  SDL_AudioSpec request;
+  std::memset(&request, 0, sizeof request);
+  request.freq = frequency;
+  request.format = AUDIO_S16LSB;
+  request.channels = 1;
+  request.samples = static_cast<Uint16>(frames);
+  request.callback = callback;
+  request.userdata = userdata;
+  // No record for the obtained format: SDL converts to this one if the hardware differs.
+  return SDL_OpenAudio(&request, nullptr) < 0 ? -1 : 0;
+}
+
+void PauseAudioSDL(int32_t on) {
+  SDL_PauseAudio(on);
+}
+
+void LockAudioSDL(void) {
+  SDL_LockAudio();
+}
+
+void UnlockAudioSDL(void) {
+  SDL_UnlockAudio();
+}
+
+void CloseAudioSDL(void) {
+  SDL_CloseAudio();
+}
+
+void LoopSDL(BACKENDFRAME frame) {
+  for (;;) frame();
+}
+
+BACKEND installed = {TicksSDL,     DelaySDL,       OpenAudioSDL,  PauseAudioSDL,
+                     LockAudioSDL, UnlockAudioSDL, CloseAudioSDL, LoopSDL};
+// 1 from a successful open to its close: the table is not replaced in between.
+uint8_t audioopen = 0;
+
+template <typename Entry>
+Entry Either(Entry mine, Entry sdl) {
+  return mine != nullptr ? mine : sdl;
+}
+
+} // namespace
+
+const BACKEND BACKENDSDL = {TicksSDL,     DelaySDL,       OpenAudioSDL,  PauseAudioSDL,
+                            LockAudioSDL, UnlockAudioSDL, CloseAudioSDL, LoopSDL};
+
+uint8_t BACKENDInstall(const BACKEND *table) {
+  if (audioopen) return 0;
+  const BACKEND &t = table != nullptr ? *table : BACKENDSDL;
+  const BACKEND &d = BACKENDSDL;
+  installed = {Either(t.ticks, d.ticks),           Either(t.delay, d.delay),
+               Either(t.openaudio, d.openaudio),   Either(t.pauseaudio, d.pauseaudio),
+               Either(t.lockaudio, d.lockaudio),   Either(t.unlockaudio, d.unlockaudio),
+               Either(t.closeaudio, d.closeaudio), Either(t.loop, d.loop)};
+  return 1;
+}
+
+uint64_t BACKENDTicks(void) {
+  return installed.ticks();
+}
+
+void BACKENDDelay(uint32_t milliseconds) {
+  installed.delay(milliseconds);
+}
+
+int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
+  if (audioopen) return -1;
+  if (installed.openaudio(frequency, frames, callback, userdata) != 0) return -1;
+  audioopen = 1;
+  return 0;
+}
+
+void BACKENDPauseAudio(int32_t on) {
+  installed.pauseaudio(on);
+}
+
+void BACKENDLockAudio(void) {
+  installed.lockaudio();
+}
+
+void BACKENDUnlockAudio(void) {
+  installed.unlockaudio();
+}
+
+void BACKENDCloseAudio(void) {
+  if (!audioopen) return;
+  installed.closeaudio();
+  audioopen = 0;
+}
+
+void BACKENDLoop(BACKENDFRAME frame) {
+  installed.loop(frame);
+}

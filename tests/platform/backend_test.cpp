@@ -1,0 +1,159 @@
+#include "platform/backend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/sample.h"
+#include "core/array.h"
+#include "platform/fps.h"
+#include "platform/sdlsnd.h"
+
+namespace {
+
+// A back end that writes down every call, in order, and whose clock moves only by hand.
+std::vector<std::string> calls;
+uint64_t clock_us = 0;
+int32_t open_result = 0;
+void *opened_userdata = nullptr;
+BACKENDCALLBACK opened_callback = nullptr;
+BACKENDFRAME looped = nullptr;
+
+BACKEND Recording(void) {
+  BACKEND table = {};
+  table.ticks = [] {
+    calls.push_back("ticks");
+    return clock_us;
+  };
+  table.delay = [](uint32_t ms) { calls.push_back("delay " + std::to_string(ms)); };
+  table.openaudio = [](int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
+    calls.push_back("open " + std::to_string(frequency) + " " + std::to_string(frames));
+    opened_callback = callback;
+    opened_userdata = userdata;
+    return open_result;
+  };
+  table.pauseaudio = [](int32_t on) { calls.push_back("pause " + std::to_string(on)); };
+  table.lockaudio = [] { calls.push_back("lock"); };
+  table.unlockaudio = [] { calls.push_back("unlock"); };
+  table.closeaudio = [] { calls.push_back("close"); };
+  table.loop = [](BACKENDFRAME frame) {
+    calls.push_back("loop");
+    looped = frame;
+  };
+  return table;
+}
+
+struct BackendTest : ::testing::Test {
+  void SetUp() override {
+    calls.clear();
+    clock_us = 0;
+    open_result = 0;
+    opened_callback = nullptr;
+    opened_userdata = nullptr;
+    looped = nullptr;
+    const BACKEND table = Recording();
+    ASSERT_EQ(BACKENDInstall(&table), 1);
+  }
+  void TearDown() override {
+    BACKENDCloseAudio();
+    EXPECT_EQ(BACKENDInstall(nullptr), 1);
+  }
+};
+
+void OneFrame(void) {}
+
+// The pacing and the sound output reach the clock, the sleep and the device only through the
+// installed table, in the order the device's lifecycle needs.
+TEST_F(BackendTest, PacingAndSoundOutputGoThroughTheInstalledTable) {
+  framecount = 0;
+  fpsrate = 25;
+  FPSstate = FPSSTATE{};
+  clock_us = 0x100000000ull + 10000; // only the low 32 bits reach the pacing
+  FPSCount();
+  EXPECT_EQ(FPSstate.before, 10000u);
+  FPSDelay(); // 10000 us too fast: sleeps 30 ms
+  EXPECT_EQ(calls, (std::vector<std::string>{"ticks", "delay 30"}));
+
+  calls.clear();
+  SDLSND *snd = SDLSNDNew();
+  ASSERT_NE(snd, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open 44100 4096", "lock", "unlock", "pause 0"}));
+  EXPECT_EQ(opened_callback, SDLSNDCallback);
+  EXPECT_EQ(opened_userdata, snd);
+
+  calls.clear();
+  SAMPLE *sample = SAMPLENew();
+  SDLSNDPlaySAMPLE(snd, sample);
+  EXPECT_EQ(SDLSNDReserve(snd, 8), 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"lock", "unlock", "lock", "unlock"}));
+
+  calls.clear();
+  SDLSNDFree(&snd);
+  EXPECT_EQ(calls, (std::vector<std::string>{"pause 1", "lock", "unlock", "close"}));
+  SAMPLEFree(&sample);
+
+  calls.clear();
+  BACKENDLoop(OneFrame);
+  EXPECT_EQ(calls, (std::vector<std::string>{"loop"}));
+  EXPECT_EQ(looped, OneFrame);
+}
+
+// While a device is open the table stays: its pause, lock and close must reach the back end
+// that opened it. A second open is refused without asking the back end.
+TEST_F(BackendTest, TheTableStaysWhileTheDeviceIsOpen) {
+  ASSERT_EQ(BACKENDOpenAudio(44100, 4096, SDLSNDCallback, nullptr), 0);
+  EXPECT_EQ(BACKENDInstall(nullptr), 0);
+  EXPECT_EQ(BACKENDOpenAudio(44100, 4096, SDLSNDCallback, nullptr), -1);
+  BACKENDPauseAudio(1);
+  BACKENDCloseAudio();
+  BACKENDCloseAudio(); // closed already: nothing reaches the back end
+  EXPECT_EQ(calls, (std::vector<std::string>{"open 44100 4096", "pause 1", "close"}));
+  const BACKEND table = Recording();
+  EXPECT_EQ(BACKENDInstall(&table), 1);
+}
+
+// A device the back end cannot open leaves nothing open: no sound output, and the table may
+// be replaced.
+TEST_F(BackendTest, ADeviceThatCannotBeOpenedLeavesNothingOpen) {
+  open_result = -1;
+  EXPECT_EQ(SDLSNDNew(), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open 44100 4096"}));
+  BACKENDCloseAudio();
+  EXPECT_EQ(calls.size(), 1u) << "a close reached the back end";
+  const BACKEND table = Recording();
+  EXPECT_EQ(BACKENDInstall(&table), 1);
+}
+
+// A table filled in part: the entries given replace SDL's, the others stay SDL's.
+TEST_F(BackendTest, NullEntriesKeepSdlsFunctions) {
+  BACKEND table = {};
+  table.delay = [](uint32_t ms) { calls.push_back("delay " + std::to_string(ms)); };
+  ASSERT_EQ(BACKENDInstall(&table), 1);
+  BACKENDDelay(5000); // would sleep five seconds if it were SDL's
+  EXPECT_EQ(calls, (std::vector<std::string>{"delay 5000"}));
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+  const uint64_t before = SDL_GetTicks();
+  const uint64_t ticks = BACKENDTicks();
+  const uint64_t after = SDL_GetTicks();
+  EXPECT_EQ(ticks % 1000u, 0u);
+  EXPECT_GE(ticks, before * 1000u);
+  EXPECT_LE(ticks, after * 1000u);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+// SDL's loop runs the frame again and again; it ends only with the process.
+int loopframes = 0;
+void CountThenExit(void) {
+  if (++loopframes == 3) std::exit(3);
+}
+TEST(BackendSdlDeathTest, TheDefaultLoopRunsTheFrameUntilTheProcessEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_EQ(BACKENDInstall(nullptr), 1);
+  EXPECT_EXIT(BACKENDLoop(CountThenExit), ::testing::ExitedWithCode(3), "");
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// HEADLESS: runs a program's frames off-screen, the one way that the offline renderer, the
+// program's tests, the renderer's tests and the soak all do it: SDL's dummy video and audio
+// drivers, SDL started, virtual time and the modelled sound device (tools/headless/vtime.h)
+// installed as the back end (platform/backend.h), key events put into SDL's event queue by
+// frame, and the frame loop.
+//
+// Use: HEADLESSStart, then the program's own set-up (PROGRAMInit), then HEADLESSRun with a
+// frame function that runs the program's frame (PROGRAMFrame) and looks at what it made. A
+// test that steps frames one by one calls the frame itself and queues keys with
+// HEADLESSPushKey.
+//
+// Nothing waits: the clock moves only by the program's own sleeps (and VTIMESetWork), so a
+// run takes the time its frames take to compute, and every run with the same keys gives the
+// same pictures and sound, the space key's reseed from the tick count included.
+//
+// Ownership: the key list is borrowed for the length of HEADLESSRun. Threading: main thread.
+#pragma once
+
+#include <cstdint>
+
+// A key event queued before frame FRAME's key poll.
+struct HEADLESSKEY {
+  int32_t frame;  // 1-based frame whose poll sees it
+  int32_t symbol; // SDL 1.2 key symbol
+  uint8_t down;   // 1: pressed, 0: released
+};
+
+// Runs frame FRAME (1-based) of a run; 0 ends the run after it.
+using HEADLESSFRAME = uint8_t (*)(void *context, int32_t frame);
+
+// Chooses SDL's dummy video and audio drivers, whatever the environment says. Call before
+// SDL starts.
+void HEADLESSDummyDrivers(void);
+// The dummy drivers, SDL_Init (and SDL_Quit registered to run at exit), and VTIMEBACKEND
+// installed. Call once, before the program's set-up. 1, or 0 when SDL cannot start or a sound
+// device is open already (SDL_GetError says why).
+uint8_t HEADLESSStart(void);
+// Puts a press (DOWN 1) or release (DOWN 0) of the key SYMBOL into SDL's event queue, as the
+// keyboard would, for the next poll. 1, or 0 when SDL's queue refuses it.
+uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down);
+// Runs frames 1 to FRAMES through FRAME with CONTEXT. Before frame f it queues the events of
+// KEYS (KEYCOUNT of them, in frame order; one out of order is dropped) whose frame is f, in
+// their order. Returns the frames
+// run: FRAMES, or f when FRAME asked to stop after frame f, or f - 1 when an event of frame f
+// could not be queued (SDL_GetError says why).
+int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,
+                    void *context);
