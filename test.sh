@@ -8,6 +8,8 @@
 #                     run, manual pages and desktop files checked (scripts/check-package.sh)
 #   fuzz              every parser's libFuzzer target for 20 seconds (clang, build-fuzz/)
 #   soak              20,000 frames of the demo with keys: nothing allocated after the first
+#   web page          the WebAssembly build in headless Chromium against the offline renderer
+#                     (web/test.sh; skipped with a message when its toolchain cannot be installed)
 #   sanitized suite   Debug build under AddressSanitizer and UndefinedBehaviorSanitizer in
 #                     build-asan/, every CTest test
 #   thread sanitizer  the threaded sound tests under ThreadSanitizer (build-tsan/)
@@ -78,6 +80,7 @@ phase "normal suite" suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_
 phase "package" scripts/check-package.sh build
 phase "fuzz" fuzz/run.sh all 20
 phase "soak" build/tests/soak/soak --frames 20000
+phase "web page" web/test.sh build
 phase "sanitized suite" suite build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DVORN_WERROR=ON \
   -DVORN_SANITIZE=address,undefined -DVORN_BUILD_TESTS=ON
 phase "thread sanitizer" suite build-tsan platform_tests '^SdlsndThreads\.' -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -129,7 +129,10 @@ SAMPLE *SAMPLEReadRaw(std::FILE *stream, int32_t width, char order, char sign);
 // Writes every value in use as signed two's complement: WIDTH 8 (clamped to -128..127, at its
 // own scale), 24 (clamped to 24 bits), 32 (-2147483648 written as -2147483647) or anything
 // else as 16 (clamped); ORDER 'b' writes the high byte first, anything else the low byte.
-// Write errors are not reported.
+// The bytes go to the stream a block at a time. A write that fails leaves the stream's error
+// indicator set and ends the writing: the caller learns of it from std::ferror(stream), or from
+// its own std::fflush or std::fclose when the failure comes with the bytes the stream still
+// holds in its buffer. The caller opens the stream in binary mode and closes it.
 void SAMPLEWriteRaw(const SAMPLE *sample, std::FILE *stream, int32_t width, char order);
 
 // Prints "SAMPLE error\n" on standard output when the module is built with SAMPLE_DEBUG set

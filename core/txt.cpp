@@ -62,10 +62,13 @@ char *TXTFileRead(const char *name) {
   return buffer;
 }
 
-void TXTFileWrite(const char *text, const char *name) {
-  if (text == nullptr || name == nullptr) return;
+uint8_t TXTFileWrite(const char *text, const char *name) {
+  if (text == nullptr || name == nullptr) return 0;
   FILE *file = std::fopen(name, "wb");
-  if (file == nullptr) return;
-  std::fwrite(text, 1, static_cast<size_t>(TXTLength(text)), file);
-  std::fclose(file);
+  if (file == nullptr) return 0;
+  const size_t size = static_cast<size_t>(TXTLength(text));
+  const bool written = std::fwrite(text, 1, size, file) == size;
+  // The close writes what the stream still buffers, so its failure is a failed write too.
+  const bool closed = std::fclose(file) == 0;
+  return written && closed ? 1 : 0;
 }

@@ -3,8 +3,8 @@
 // Texts are zero-terminated byte strings; a line ends at a newline (10). File names go
 // unchanged to the C library's fopen, in binary mode ("rb", "wb": no newline translation).
 // No state, no record, no error print. A null text counts as 0 (every count below gives 0);
-// a file that cannot be opened gives -1 from TXTFileSize, null from TXTFileRead, and
-// TXTFileWrite then writes nothing.
+// a file that cannot be opened gives -1 from TXTFileSize, null from TXTFileRead and 0 from
+// TXTFileWrite.
 //
 // Threading: reentrant.
 #pragma once
@@ -24,5 +24,8 @@ int32_t TXTFileSize(const char *name);
 // The whole file in a new zero-terminated buffer the caller frees with std::free; null when
 // the file cannot be read or the buffer cannot be allocated.
 char *TXTFileRead(const char *name);
-// Creates or truncates the file and writes TEXT's TXTLength characters, without the zero.
-void TXTFileWrite(const char *text, const char *name);
+// Creates or truncates the file and writes TEXT's TXTLength characters, without the zero. 1 when
+// every byte was written and the file closed; 0 for a null argument, a file that cannot be
+// opened, or a write or close that failed (a disk full, a file-size limit), in which case a
+// part of the text may be in the file and the caller removes it.
+uint8_t TXTFileWrite(const char *text, const char *name);

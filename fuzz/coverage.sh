@@ -23,4 +23,4 @@ llvm-profdata merge -sparse "$build"/*.profraw -o "$build/fuzz.profdata"
 show=()
 [ "${1:-}" = --functions ] && show=(-show-functions -Xdemangler=c++filt)
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/fuzz.profdata" "${show[@]}" \
-  raster/twin.h audio/sample.cpp
+  raster/twin.h raster/twin_forms.h audio/sample.cpp audio/sample_forms.cpp

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/module.h"
@@ -53,8 +54,12 @@ void LoopSDL(BACKENDFRAME frame) {
   for (;;) frame();
 }
 
-BACKEND installed = {TicksSDL,     DelaySDL,       OpenAudioSDL,  PauseAudioSDL,
-                     LockAudioSDL, UnlockAudioSDL, CloseAudioSDL, LoopSDL};
+void EndSDL(void) {
+  std::exit(0);
+}
+
+BACKEND installed = {TicksSDL,       DelaySDL,      OpenAudioSDL, PauseAudioSDL, LockAudioSDL,
+                     UnlockAudioSDL, CloseAudioSDL, LoopSDL,      EndSDL};
 // 1 from a successful open to its close: the table is not replaced in between.
 uint8_t audioopen = 0;
 
@@ -65,17 +70,22 @@ Entry Either(Entry mine, Entry sdl) {
 
 } // namespace
 
-const BACKEND BACKENDSDL = {TicksSDL,     DelaySDL,       OpenAudioSDL,  PauseAudioSDL,
-                            LockAudioSDL, UnlockAudioSDL, CloseAudioSDL, LoopSDL};
+const BACKEND BACKENDSDL = {TicksSDL,       DelaySDL,      OpenAudioSDL, PauseAudioSDL, LockAudioSDL,
+                            UnlockAudioSDL, CloseAudioSDL, LoopSDL,      EndSDL};
 
 uint8_t BACKENDInstall(const BACKEND *table) {
   if (audioopen) return 0;
   const BACKEND &t = table != nullptr ? *table : BACKENDSDL;
   const BACKEND &d = BACKENDSDL;
-  installed = {Either(t.ticks, d.ticks),           Either(t.delay, d.delay),
-               Either(t.openaudio, d.openaudio),   Either(t.pauseaudio, d.pauseaudio),
-               Either(t.lockaudio, d.lockaudio),   Either(t.unlockaudio, d.unlockaudio),
-               Either(t.closeaudio, d.closeaudio), Either(t.loop, d.loop)};
+  installed = {Either(t.ticks, d.ticks),
+               Either(t.delay, d.delay),
+               Either(t.openaudio, d.openaudio),
+               Either(t.pauseaudio, d.pauseaudio),
+               Either(t.lockaudio, d.lockaudio),
+               Either(t.unlockaudio, d.unlockaudio),
+               Either(t.closeaudio, d.closeaudio),
+               Either(t.loop, d.loop),
+               Either(t.end, d.end)};
   return 1;
 }
 
@@ -114,4 +124,8 @@ void BACKENDCloseAudio(void) {
 
 void BACKENDLoop(BACKENDFRAME frame) {
   installed.loop(frame);
+}
+
+void BACKENDEnd(void) {
+  installed.end();
 }

@@ -1,12 +1,14 @@
 // BACKEND: the one seam between the library and the system it runs on, for the clock, the
-// sound device and the main loop. FPS reads the clock and sleeps through it, SDLSND opens,
-// pauses, locks, unlocks and closes the device through it, and the demo's own calls (the
-// audio lock around its music feed, the tick count its space key reseeds from, its frame loop)
-// go through it too, so whatever installs a table controls all of them.
+// sound device and the main loop with its end. FPS reads the clock and sleeps through it,
+// SDLSND opens, pauses, locks, unlocks and closes the device through it, and the demo's own
+// calls (the audio lock around its music feed, the tick count its space key reseeds from, its
+// frame loop, the end of the run on ESC) go through it too, so whatever installs a table
+// controls all of them.
 //
 // What a program installs: a BACKEND table, filled in full or in part. Every null entry keeps
 // SDL's function for it, so a program replaces only what differs: a web page installs a delay
-// that returns at once and a loop that hands the frame to the browser; an offline renderer a
+// that sets the wait before the next frame, a loop that hands the frame to the browser and an
+// end that stops that loop (platform/backend_browser.h); an offline renderer a
 // virtual clock and a modelled device; tests a clock that moves only when they say.
 //
 // When: once, before set-up (before SDLSNDNew opens the device and before the first frame);
@@ -16,7 +18,7 @@
 //
 // The default, until a table is installed or after BACKENDInstall(nullptr): SDL 1.2 itself,
 // BACKENDSDL below (SDL_GetTicks, SDL_Delay, SDL_OpenAudio, SDL_PauseAudio, SDL_LockAudio,
-// SDL_UnlockAudio, SDL_CloseAudio, and a loop that calls the frame forever).
+// SDL_UnlockAudio, SDL_CloseAudio, a loop that calls the frame forever, and exit(0) as the end).
 //
 // Ownership: the table is copied when installed; the caller's record may go afterwards.
 // Threading: install and call on the main thread. The device callback runs wherever the back
@@ -49,6 +51,10 @@ struct BACKEND {
   // Runs the program's frames: SDL's calls FRAME forever and never returns; a browser's hands
   // FRAME to the page's animation loop and may return.
   void (*loop)(BACKENDFRAME frame);
+  // Ends the run (the demo's ESC): SDL's exits the process with status 0, so the handlers
+  // registered with atexit (SDL_Quit among them) run; a browser's, where exit stops nothing,
+  // stops its loop after the current frame and closes the device, and returns.
+  void (*end)(void);
 };
 
 // SDL's table, every entry filled: the default, and a start for a table that differs in one.
@@ -70,3 +76,4 @@ void BACKENDUnlockAudio(void);
 // As the entry; nothing happens while no device is open.
 void BACKENDCloseAudio(void);
 void BACKENDLoop(BACKENDFRAME frame);
+void BACKENDEnd(void);

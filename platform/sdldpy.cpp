@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "core/module.h"
+#include "platform/native.h"
+#include "platform/show.h"
 #include "raster/img.h"
 
 // The error print's build-time switch, off. Build with -DVORN_SDLDPY_DEBUG=1 to see refusals.
@@ -21,13 +23,10 @@ namespace {
 
 constexpr uint8_t kDebug = VORN_SDLDPY_DEBUG != 0 ? 1 : 0;
 
-// The 32-bit layout of IMG pixels: 0x00RRGGBB.
+// The 32-bit layout of IMG pixels, 0x00RRGGBB, which the copying show requires of the window.
 constexpr uint32_t kRedMask = 0x00FF0000u;
 constexpr uint32_t kGreenMask = 0x0000FF00u;
 constexpr uint32_t kBlueMask = 0x000000FFu;
-constexpr uint32_t kAlphaMask = 0xFF000000u;
-// SDL 1.2 keeps a surface's row length in 16 bits.
-constexpr int32_t kMaxPitch = 65535;
 
 SDLDPY *singleton = nullptr;
 SDL_Surface *screen = nullptr;
@@ -49,15 +48,6 @@ bool CanShow(const SDLDPY *display, const IMG *image, bool same_size) {
     return false;
   if (same_size && (image->width != display->width || image->height != display->height)) return false;
   return screen != nullptr;
-}
-
-// A surface over the first W x H pixels of IMAGE's own buffer, rows read with the image's row
-// length; null when SDL cannot lend it or the row is longer than SDL 1.2 can describe.
-SDL_Surface *LendPixels(const IMG *image, int32_t w, int32_t h, uint32_t alpha_mask) {
-  if (w <= 0 || h <= 0 || image->width > kMaxPitch / 4) return nullptr;
-  // SDL only reads the lent buffer: it is the source of a conversion or a blit.
-  return SDL_CreateRGBSurfaceFrom(const_cast<uint32_t *>(image->pixels), w, h, 32, image->width * 4, kRedMask,
-                                  kGreenMask, kBlueMask, alpha_mask);
 }
 
 } // namespace
@@ -140,6 +130,9 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
     return;
   }
   SDL_WM_SetCaption("VORN4019", "VORN4019");
+  // Xlib's own way out of a lost connection hangs in SDL's at-exit shutdown; the watch ends the
+  // process at once instead, with the window's name on its line.
+  NATIVEWatchX11("VORN4019");
   display->depth = screen->format->BitsPerPixel;
   display->width = width;
   display->height = height;
@@ -154,20 +147,10 @@ void SDLDPYShowIMG(SDLDPY *display, const IMG *image) {
   }
   int32_t w = image->width < display->width ? image->width : display->width;
   int32_t h = image->height < display->height ? image->height : display->height;
-  SDL_Surface *lent = LendPixels(image, w, h, kAlphaMask);
-  if (lent == nullptr) {
+  if (!vorn::platform::ShowConverted(screen, image, w, h)) {
     SDLDPYError();
     return;
   }
-  // The display format has no alpha channel, so the picture lands opaque.
-  SDL_Surface *converted = SDL_DisplayFormat(lent);
-  SDL_FreeSurface(lent);
-  if (converted == nullptr) {
-    SDLDPYError();
-    return;
-  }
-  SDL_UpperBlit(converted, nullptr, screen, nullptr);
-  SDL_FreeSurface(converted);
   Present();
 }
 
@@ -176,15 +159,10 @@ void SDLDPYShowIMGDirect(SDLDPY *display, const IMG *image) {
     SDLDPYError();
     return;
   }
-  // Without an alpha mask the blit copies the lent rows as they are when the window is
-  // 0x00RRGGBB, and converts them on the way when it is not, so the picture is always right.
-  SDL_Surface *lent = LendPixels(image, image->width, image->height, 0);
-  if (lent == nullptr) {
+  if (!vorn::platform::ShowLent(screen, image)) {
     SDLDPYError();
     return;
   }
-  SDL_UpperBlit(lent, nullptr, screen, nullptr);
-  SDL_FreeSurface(lent);
   Present();
 }
 

@@ -47,7 +47,9 @@ SDLDPY *SDLDPYSingleton(void);
 
 // Opens or re-opens the window at WIDTH x HEIGHT (0 is passed on to SDL) with bit depth 0, the
 // desktop's. Negative sizes are refused. When SDL fails, the window surface is gone and the
-// record keeps its old width, height and depth.
+// record keeps its old width, height and depth. On X11 a window that opened also watches its
+// connection: when the connection is lost, the process writes "VORN4019: lost the connection to
+// the display NAME" on standard error and ends at once with status 1 (see NATIVEWatchX11).
 void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
 // Shows the image in the top-left corner, cut to the window, converted to the window's format;
 // the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they

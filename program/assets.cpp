@@ -14,7 +14,8 @@ const char scrolltext[] =
 
 namespace {
 
-// kSampleCount, kSampleLengths and kSampleValues.
+// kSampleCount, kSampleLengths and kSampleValues (in the web build's form, kSampleValues is
+// made at start-up from a compact form, before anything reads it).
 #include "program/samples.inc"
 
 static_assert(kSampleCount == SAMPLETABLE_COUNT, "program/assets/sounds.txt must hold six sounds");
@@ -30,7 +31,7 @@ static_assert(Start(SAMPLETABLE_COUNT) == sizeof kSampleValues / sizeof kSampleV
               "the lengths add up to the values");
 
 // A record over the shared values. SAMPLE's values pointer is not const, but the records are
-// only ever read (copied with SAMPLECopy), so the values stay in read-only memory.
+// only ever read (copied with SAMPLECopy), so the values stay as they were made.
 constexpr SAMPLE Record(int32_t i) {
   return SAMPLE{kSampleLengths[i], kSampleLengths[i], const_cast<int32_t *>(kSampleValues + Start(i))};
 }

@@ -9,7 +9,8 @@
 //
 // Ownership: all of it is static read-only data that nobody frees. The sample records point
 // into one shared array of values; the program copies them with SAMPLECopy and never changes
-// or frees the records themselves (their storage is read-only memory).
+// or frees the records themselves (their storage is read-only memory on the desktop; the web
+// build stores the sounds in a compact form and makes their values once at start-up).
 //
 // Threading: read-only, safe to read from any thread.
 #pragma once

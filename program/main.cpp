@@ -2,11 +2,15 @@
 // it does what the wrapper would, initialising SDL and arranging for SDL_Quit to run at exit
 // (so that ESC's exit still shuts SDL down), then hands over to SDL_main. Where SDL renames
 // main to SDL_main, its own wrapper is the entry and this file contributes nothing.
+// Before SDL opens its video and sound, the libraries beneath it are kept from printing their
+// failed probes (no sound card, no Wayland session): the demo says itself, on one line, what
+// it cannot do.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/native.h"
 #include "program/program.h"
 
 #ifndef main
@@ -16,6 +20,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   std::atexit(SDL_Quit);
+  NATIVEQuiet();
   return SDL_main(argc, argv);
 }
 #endif

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cinttypes>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,8 @@
 #include "core/txt.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/native.h"
+#include "platform/quit.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 
@@ -57,17 +58,6 @@ constexpr uint32_t seed = 0xBEBE8175u;
 // The sound queue is topped up while fewer than this many copies of the loop wait.
 constexpr int32_t queuedepth = 4;
 
-// Set when the window system (or a terminal's interrupt) asks the program to quit. SDL may
-// deliver that request from a signal handler, hence the type.
-volatile std::sig_atomic_t closerequested = 0;
-
-// Catches the quit request before the keyboard poll would drop it; every other event passes.
-int QuitFilter(const SDL_Event *event) {
-  if (event->type != SDL_QUIT) return 1;
-  closerequested = 1;
-  return 0;
-}
-
 // Set-up cannot go on: say on one line what failed, why, and what to do.
 uint8_t Fail(const char *what, const char *why, const char *hint) {
   std::fprintf(stderr, "VORN4019: %s: %s%s\n", what, why, hint);
@@ -81,7 +71,8 @@ bool WindowIsSeen(void) {
   char driver[32] = "";
   if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
   if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-  const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
   return asked != nullptr && std::strcmp(asked, driver) == 0;
 }
 
@@ -114,9 +105,15 @@ uint8_t PROGRAMInit(void) {
   char what[64];
   std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
   display = SDLDPYNew();
-  if (display == nullptr || SDL_GetVideoSurface() == nullptr)
-    return Fail(what, SDL_GetError(), "; is DISPLAY set?");
-  if (!WindowIsSeen()) return Fail(what, "no display found", "; is DISPLAY set?");
+  const bool opened = display != nullptr && SDL_GetVideoSurface() != nullptr;
+  // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
+  // a reason; the environment then tells which display was missing.
+  if (opened ? !WindowIsSeen() : *SDL_GetError() == '\0') {
+    char why[160];
+    NATIVENoDisplay(why, sizeof why);
+    return Fail(what, why, "");
+  }
+  if (!opened) return Fail(what, SDL_GetError(), "");
   keyboard = SDLKBDNew();
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
@@ -172,7 +169,7 @@ uint8_t PROGRAMInit(void) {
   logoay = winheight / 8 - 5;
   logocx = (winwidth / 8) / 2 - 3;
   logocy = (winheight / 8) / 2 - 2;
-  SDL_SetEventFilter(QuitFilter);
+  QUITWatch();
   return 1;
 }
 
@@ -208,8 +205,9 @@ void PROGRAMMusicFeed(void) {
 
 void PROGRAMKey(int8_t key) {
   switch (key) {
-  case 27: // ESC: SDL is shut down by the handler registered at start.
-    std::exit(0);
+  case 27: // ESC: the back end ends the run (SDL's: exit(0), SDL_Quit then runs at exit)
+    BACKENDEnd();
+    break;
   case 53: // 5
     fpsrate = 25;
     break;
@@ -271,7 +269,7 @@ void PROGRAMFrame(void) {
   PROGRAMMusicFeed();
   SDLKBDGetKey(keyboard);
   // A close request acts as ESC, in the place of this frame's key.
-  PROGRAMKey(closerequested ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
+  PROGRAMKey(QUITRequested() ? 27 : static_cast<int8_t>(keyboard->buffer[0]));
   keyboard->buffer[0] = 0;
 }
 

@@ -4,11 +4,14 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene object lives
-// from set-up to process exit and is never freed; the process ends only through ESC (or F2, or a quit
-// request: the window's close button, an interrupt or terminate signal), which calls exit(0). The offline
-// renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so the two see exactly the frames the
-// window shows.
+// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene
+// object lives from set-up to process exit and is never freed; the run ends only through ESC
+// (or F2, or a quit request: the window's close button, an interrupt or terminate signal),
+// which ends it through the back end: exit(0) on the desktop; in a web page the loop stops
+// and the sound device closes. On the desktop it also ends when the connection to an X display
+// is lost, which writes one line and ends the process at once with status 1 (see
+// SDLDPYSetMode). The offline renderer and the tests call PROGRAMInit and PROGRAMFrame
+// themselves, so the two see exactly the frames the window shows.
 //
 // Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
 // trails with their characters and the music in a fixed order, so every run opens alike.
@@ -79,7 +82,9 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // image or the video mode cannot be made it prints one line on standard error saying what
 // failed and returns 0, leaving the rest unmade. A window that draws nowhere (SDL's dummy or
 // offscreen video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do. Call once, after SDL_Init.
+// SDL_VIDEODRIVER names that driver, as headless runs do; its line then says which display
+// was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...: cannot
+// connect to display :99". Call once, after SDL_Init.
 uint8_t PROGRAMInit(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
@@ -90,7 +95,7 @@ void PROGRAMMusicInit(void);
 // Steps the music under the device lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
-// calls exit(0).
+// ends the run through BACKENDEnd: exit(0) with SDL's back end.
 void PROGRAMKey(int8_t key);
 // Gives the three trails new characters 0 to 12, pairwise different, drawn from vorn::rand.
 void PROGRAMReroll(void);

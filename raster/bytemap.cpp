@@ -4,6 +4,7 @@
 
 #include "core/module.h"
 #include "raster/twin.h"
+#include "raster/twin_forms.h"
 
 MODULE_ID("BYTEMAP ", "20261222");
 
@@ -15,6 +16,7 @@ void BYTEMAPError(void) {
 
 namespace {
 using Ops = vorn::raster::Twin<BYTEMAP, BYTEMAPError>;
+using Forms = vorn::raster::TwinForms<BYTEMAP, BYTEMAPError>;
 } // namespace
 
 BYTEMAP *BYTEMAPNew(void) {
@@ -46,20 +48,20 @@ void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination) {
 }
 
 BYTEMAP *BYTEMAPLoadPNM(const char *name) {
-  return Ops::LoadPNM(name);
+  return Forms::LoadPNM(name);
 }
 BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size) {
-  return Ops::ParsePNM(data, size);
+  return Forms::ParsePNM(data, size);
 }
 uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name) {
-  return Ops::Save(map, name, "P5\n%d %d\n255\n");
+  return Forms::Save(map, name, "P5\n%d %d\n255\n");
 }
 char *BYTEMAPToASCII(const BYTEMAP *map) {
-  return Ops::ToASCII(map, "BYTEMAP");
+  return Forms::ToASCII(map, "BYTEMAP");
 }
 BYTEMAP *BYTEMAPFromASCII(const char *text) {
-  return Ops::FromASCII(text, "BYTEMAP");
+  return Forms::FromASCII(text, "BYTEMAP");
 }
 int32_t BYTEMAPFindText(const char *text, const char *pattern) {
-  return Ops::FindText(text, pattern);
+  return Forms::FindText(text, pattern);
 }

@@ -61,8 +61,10 @@ BYTEMAP *BYTEMAPLoadPNM(const char *name);
 // number is examined again, and a P4 width is rounded up to a multiple of 8 (the pad bits are
 // pixels).
 BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size);
-// Writes a raw grey (P5) file: "P5\nW H\n255\n", then one byte per value. 1 written; 0 for a
-// null argument, a zero size or no file.
+// Writes a raw grey (P5) file: "P5\nW H\n255\n", then one byte per value. 1 written; 0 (with
+// BYTEMAPError) for a null argument, a zero size, a file that cannot be opened, or a write or
+// close that failed (a disk full, a file-size limit): a file left behind then is incomplete and
+// the caller removes it.
 uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name);
 // The text form "BYTEMAP{\nP3\nW H\n255\n" + each value as three "%3d " fields, six values to
 // a line, + "}\n" ("BYTEMAP{}" for an empty map); new text the caller frees with std::free, or

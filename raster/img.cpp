@@ -4,6 +4,7 @@
 
 #include "core/module.h"
 #include "raster/twin.h"
+#include "raster/twin_forms.h"
 
 MODULE_ID("IMG     ", "20261222");
 
@@ -15,6 +16,7 @@ void IMGError(void) {
 
 namespace {
 using Ops = vorn::raster::Twin<IMG, IMGError>;
+using Forms = vorn::raster::TwinForms<IMG, IMGError>;
 } // namespace
 
 IMG *IMGNew(void) {
@@ -46,20 +48,20 @@ void IMGCopyInto(const IMG *source, IMG *destination) {
 }
 
 IMG *IMGLoadPNM(const char *name) {
-  return Ops::LoadPNM(name);
+  return Forms::LoadPNM(name);
 }
 IMG *IMGParsePNM(const void *data, int32_t size) {
-  return Ops::ParsePNM(data, size);
+  return Forms::ParsePNM(data, size);
 }
 uint8_t IMGSavePPM(const IMG *image, const char *name) {
-  return Ops::Save(image, name, "P6\n# VORN4019\n%d %d\n255\n");
+  return Forms::Save(image, name, "P6\n# VORN4019\n%d %d\n255\n");
 }
 char *IMGToASCII(const IMG *image) {
-  return Ops::ToASCII(image, "IMG");
+  return Forms::ToASCII(image, "IMG");
 }
 IMG *IMGFromASCII(const char *text) {
-  return Ops::FromASCII(text, "IMG");
+  return Forms::FromASCII(text, "IMG");
 }
 int32_t IMGFindText(const char *text, const char *pattern) {
-  return Ops::FindText(text, pattern);
+  return Forms::FindText(text, pattern);
 }

@@ -62,7 +62,9 @@ IMG *IMGLoadPNM(const char *name);
 // pixels). The built-in font image: IMGParsePNM(fontimage, sizeof fontimage).
 IMG *IMGParsePNM(const void *data, int32_t size);
 // Writes a raw colour (P6) file: "P6\n", one comment line, "W H\n255\n", then red, green and
-// blue bytes of each pixel. 1 written; 0 for a null argument, a zero size or no file.
+// blue bytes of each pixel. 1 written; 0 (with IMGError) for a null argument, a zero size, a file
+// that cannot be opened, or a write or close that failed (a disk full, a file-size limit): a
+// file left behind then is incomplete and the caller removes it.
 uint8_t IMGSavePPM(const IMG *image, const char *name);
 // The text form "IMG{\nP3\nW H\n255\n" + three "%3d " channels per pixel, six pixels to a line,
 // + "}\n" ("IMG{}" for an empty image); new text the caller frees with std::free, or null.

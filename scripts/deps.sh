@@ -1,4 +1,4 @@
-# Shared set-up for run.sh and test.sh: installs the Debian packages the build needs.
+# Shared set-up for run.sh, test.sh and web.sh: installs the Debian packages the build needs.
 # Sourced, not run. Uses sudo when not root; does nothing when everything is present.
 
 vorn_need_packages() {
@@ -24,9 +24,17 @@ VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x
   clang libclang-rt-14-dev)
 # The formatting check, and the package check's look at the manual pages and desktop entry.
 VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
+# The peer of the netpbm benchmark (bench/netpbm_bench.cpp): libnetpbm's P6 reader and writer.
+VORN_TEST_PACKAGES+=(libnetpbm-dev)
 
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)
+
+# What the web page needs on top of the build packages: emscripten (clang and binaryen for
+# WebAssembly, with its own SDL 1.2) and, for its tests, Chromium driven through puppeteer-core
+# (an npm package, installed by web.sh into web/node_modules). npm comes from Debian's npm
+# package when no npm is on the PATH.
+VORN_WEB_PACKAGES=(emscripten chromium)
 
 # vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a
 # folder first made by another command (or by hand) is built as the caller needs it. Options not

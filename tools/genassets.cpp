@@ -5,6 +5,10 @@
 //   genassets font FONT.txt OUT.inc [OUT.ppm]  the font sheet as the bytes of a P6 image
 //                                              (and, when asked, the same bytes as a file)
 //   genassets sounds SOUNDS.txt OUT.inc        the six sounds: their values and their lengths
+//   genassets sounds-compact SOUNDS.txt OUT.inc  the same values, stored as 16-bit second
+//                                              differences that start-up turns back into
+//                                              the values (the web build's form: a third of
+//                                              the plain form's size once compressed)
 //   genassets text SCROLL.txt OUT.inc          the scroll text as one string literal
 //
 // The sounds are synthesised here in double precision; nothing of this runs in the demo. The
@@ -433,7 +437,25 @@ std::vector<int32_t> Synthesise(const Sound &sound) {
   return values;
 }
 
-int Sounds(const char *source, const char *output) {
+// The values of the compact form: second differences, so that a smooth wave becomes small
+// numbers; each must fit 16 bits. Checked by decoding them again as start-up will.
+std::string CompactValues(const std::vector<int32_t> &values, const char *source) {
+  std::string text;
+  int64_t previous = 0, step = 0;
+  for (size_t i = 0; i < values.size(); i++) {
+    const int64_t difference = values[i] - previous;
+    const int64_t second = difference - step;
+    if (second < -32768 || second > 32767) Fail(source, "a second difference outside 16 bits");
+    step += second;
+    previous += step;
+    if (previous != values[i]) Fail(source, "the compact form does not decode to the values");
+    text += std::to_string(second);
+    text += (i % 16 == 15 || i + 1 == values.size()) ? ",\n" : ",";
+  }
+  return text;
+}
+
+int Sounds(const char *source, const char *output, bool compact) {
   std::vector<Line> lines = ReadLines(source);
   std::vector<Sound> sounds;
   double grid = 0, cents = 0;
@@ -540,16 +562,47 @@ int Sounds(const char *source, const char *output) {
     text += std::to_string(sounds[s].length) + (s + 1 < sounds.size() ? ", " : "};\n");
     total += sounds[s].length;
   }
-  text += "static const int32_t kSampleValues[" + std::to_string(total) + "] = {\n";
+  std::vector<int32_t> all;
+  std::string body;
   for (const Sound &sound : sounds) {
-    text += "// " + sound.name + "\n";
+    body += "// " + sound.name + "\n";
     std::vector<int32_t> values = Synthesise(sound);
-    for (size_t i = 0; i < values.size(); i++) {
-      text += std::to_string(values[i]);
-      text += (i % 16 == 15 || i + 1 == values.size()) ? ",\n" : ",";
+    if (compact) {
+      body += CompactValues(values, source);
+    } else {
+      for (size_t i = 0; i < values.size(); i++) {
+        body += std::to_string(values[i]);
+        body += (i % 16 == 15 || i + 1 == values.size()) ? ",\n" : ",";
+      }
     }
   }
-  text += "};\n";
+  const std::string count = std::to_string(total);
+  if (!compact) {
+    text += "static const int32_t kSampleValues[" + count + "] = {\n" + body + "};\n";
+    WriteFile(output, text);
+    return 0;
+  }
+  text += "// The values, made at start-up from their second differences: each sound starts from 0\n"
+          "// with a step of 0, and every value is the one before plus the step, which moves by the\n"
+          "// difference.\n"
+          "static int32_t kSampleValues[" +
+          count +
+          "];\n"
+          "static const int16_t kSampleSecondDifferences[" +
+          count + "] = {\n" + body +
+          "};\n"
+          "[[maybe_unused]] static const bool kSampleValuesMade = [] {\n"
+          "  int32_t at = 0;\n"
+          "  for (int32_t s = 0; s < kSampleCount; s++) {\n"
+          "    int32_t value = 0, step = 0;\n"
+          "    for (int32_t i = 0; i < kSampleLengths[s]; i++, at++) {\n"
+          "      step += kSampleSecondDifferences[at];\n"
+          "      value += step;\n"
+          "      kSampleValues[at] = value;\n"
+          "    }\n"
+          "  }\n"
+          "  return true;\n"
+          "}();\n";
   WriteFile(output, text);
   return 0;
 }
@@ -618,11 +671,13 @@ int main(int argc, char **argv) {
   if (argc == 4 || argc == 5) {
     std::string mode = argv[1];
     if (mode == "font") return Font(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    if (mode == "sounds" && argc == 4) return Sounds(argv[2], argv[3]);
+    if (mode == "sounds" && argc == 4) return Sounds(argv[2], argv[3], false);
+    if (mode == "sounds-compact" && argc == 4) return Sounds(argv[2], argv[3], true);
     if (mode == "text" && argc == 4) return ScrollText(argv[2], argv[3]);
   }
   std::fprintf(stderr, "usage: genassets font FONT.txt OUT.inc [OUT.ppm]\n"
                        "       genassets sounds SOUNDS.txt OUT.inc\n"
+                       "       genassets sounds-compact SOUNDS.txt OUT.inc\n"
                        "       genassets text SCROLL.txt OUT.inc\n");
   return 2;
 }

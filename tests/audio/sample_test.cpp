@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "tests/support/failing_writes.h"
 #include "tests/support/testdata.h"
 
 namespace {
@@ -710,6 +713,91 @@ TEST_F(SampleTest, SixteenBitWriteReadsBackInBothOrders) {
     std::fclose(stream);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(SAMPLEEqual(back, s), 1);
+  }
+}
+
+// Streams longer than the reader's and writer's blocks, with an odd length so that a 16-bit
+// value is split where a block ends, against the byte rules worked out here value by value.
+TEST_F(SampleTest, RawStreamsLongerThanABlock) {
+  Bytes bytes(40001);
+  uint32_t state = 4019;
+  for (uint8_t &b : bytes) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(state >> 23);
+  }
+  Values signed16, signed8;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    signed16.push_back(static_cast<int16_t>(256 * bytes[i] + bytes[i + 1]));
+  for (uint8_t b : bytes) signed8.push_back(static_cast<int8_t>(b) * 256);
+  const struct {
+    int32_t width;
+    const Values &want;
+    int32_t capacity;
+  } cases[] = {{16, signed16, 32768}, {8, signed8, 65536}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " bits");
+    std::FILE *stream = StreamOf(bytes);
+    ASSERT_NE(stream, nullptr);
+    SAMPLE *s = Keep(SAMPLEReadRaw(stream, c.width, 'b', 's'));
+    std::fclose(stream);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(Of(s) == c.want);
+    EXPECT_EQ(s->capacity, c.capacity);
+  }
+  // Signed 16-bit values are written back as the bytes they came from, the odd last one dropped.
+  EXPECT_TRUE(Written(Make(signed16), 16, 'b') == Bytes(bytes.begin(), bytes.end() - 1));
+}
+
+// The caller's stream fails from byte K on (a memory stream that refuses what does not fit):
+// SAMPLEWriteRaw leaves the stream's error indicator set, at once on an unbuffered stream, at
+// the latest after the caller's flush on a buffered one, and what arrived is the start of the
+// right bytes.
+TEST_F(SampleTest, WriteRawLeavesAFailedWriteOnTheStream) {
+  SAMPLE *small = Make({1, -2, 300, 9000000, -9000000});
+  SAMPLE *large = Keep(SAMPLENew());
+  SAMPLESetLength(large, 30000);
+  Bytes smallbytes, largebytes; // 24 bits, high byte first, clamped
+  auto put = [](Bytes &to, int32_t v) {
+    v = v < -8388608 ? -8388608 : v > 8388607 ? 8388607 : v;
+    for (int shift : {16, 8, 0}) to.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  for (int32_t v : Of(small)) put(smallbytes, v);
+  for (int32_t i = 0; i < large->length; i++) {
+    large->values[i] = static_cast<int32_t>(static_cast<uint32_t>(i) * 2654435761u) >> 8;
+    put(largebytes, large->values[i]);
+  }
+  const size_t n = largebytes.size();
+  const struct {
+    const SAMPLE *sample;
+    const Bytes &bytes;
+    std::vector<size_t> limits; // empty: every one
+  } cases[] = {
+      {small, smallbytes, {}},
+      {large, largebytes, {0, 1, 4096, 16382, 16383, 16384, 32766, 65536, n - 1, n}},
+  };
+  for (const auto &c : cases) {
+    std::vector<size_t> limits = c.limits;
+    for (size_t k = 0; limits.empty() && k <= c.bytes.size(); k++) limits.push_back(k);
+    for (int buffering : {_IONBF, _IOFBF}) {
+      for (size_t k : limits) {
+        SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, writes fail from byte " << k
+                                        << (buffering == _IONBF ? ", unbuffered" : ", buffered"));
+        FailingSink sink{k, {}};
+        std::FILE *stream = sink.Open();
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(std::setvbuf(stream, nullptr, buffering, BUFSIZ), 0);
+        SAMPLEWriteRaw(c.sample, stream, 24, 'b');
+        const bool fits = k >= c.bytes.size();
+        if (buffering == _IONBF) {
+          EXPECT_EQ(std::ferror(stream) != 0, !fits);
+        }
+        const bool flushed = std::fflush(stream) == 0;
+        EXPECT_EQ(std::ferror(stream) != 0, !fits);
+        EXPECT_TRUE(flushed || !fits);
+        std::fclose(stream);
+        EXPECT_TRUE(sink.bytes == Bytes(c.bytes.begin(), c.bytes.begin() + std::min(k, c.bytes.size())));
+      }
+    }
   }
 }
 } // namespace

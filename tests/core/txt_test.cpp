@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -46,19 +49,53 @@ struct TxtFileTest : ::testing::Test {
 TEST_F(TxtFileTest, WriteThenReadKeepsTheBytes) {
   std::string name = Path("text");
   const char *text = "line one\r\nline two\n";
-  TXTFileWrite(text, name.c_str());
+  EXPECT_EQ(TXTFileWrite(text, name.c_str()), 1);
   EXPECT_EQ(TXTFileSize(name.c_str()), 19);
   char *read = TXTFileRead(name.c_str());
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read, text);
   std::free(read);
 
-  TXTFileWrite("", name.c_str()); // truncates
+  EXPECT_EQ(TXTFileWrite("", name.c_str()), 1); // truncates
   EXPECT_EQ(TXTFileSize(name.c_str()), 0);
   read = TXTFileRead(name.c_str());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read[0], '\0');
   std::free(read);
+}
+
+// A file that cannot grow beyond K bytes, for every K up to a short text's length and around
+// the C library's buffer sizes for a long one: 1 only when the whole text fit, and what reached
+// the file is the text's start.
+TEST_F(TxtFileTest, WriteReportsAWriteThatFailsAtAnyByte) {
+  const std::string shorttext = "first line\nsecond line\r\n";
+  std::string longtext;
+  for (int i = 0; longtext.size() < 70000; i++) longtext += "line " + std::to_string(i) + "\n";
+  const struct {
+    const std::string &text;
+    std::vector<size_t> limits; // empty: every one
+  } cases[] = {
+      {shorttext, {}},
+      {longtext, {0, 1, 4095, 4096, 4097, 32768, 65536, longtext.size() - 1, longtext.size()}},
+  };
+  const std::string name = Path("out");
+  for (const auto &c : cases) {
+    std::vector<size_t> limits = c.limits;
+    for (size_t k = 0; limits.empty() && k <= c.text.size(); k++) limits.push_back(k);
+    if (c.limits.empty()) limits.push_back(c.text.size());
+    for (size_t k : limits) {
+      SCOPED_TRACE(testing::Message() << "writes fail from byte " << k << " of " << c.text.size());
+      LimitedRun run = WithFileSizeLimit(k, [&] { return int(TXTFileWrite(c.text.c_str(), name.c_str())); });
+      EXPECT_EQ(run.result, k >= c.text.size() ? 1 : 0);
+      char *back = TXTFileRead(name.c_str());
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(std::string(back), c.text.substr(0, k));
+      std::free(back);
+    }
+  }
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(TXTFileWrite("text", "/dev/full"), 0); // the failure comes at the close
+  }
 }
 
 TEST_F(TxtFileTest, AZeroByteInsideTheFileEndsTheText) {
@@ -102,11 +139,12 @@ TEST_F(TxtFileTest, FilesThatCannotBeOpenedFailQuietly) {
   EXPECT_EQ(TXTFileSize(missing.c_str()), -1);
   EXPECT_EQ(TXTFileRead(missing.c_str()), nullptr);
   std::string in_missing_dir = Path("no/such/file");
-  TXTFileWrite("text", in_missing_dir.c_str());
+  EXPECT_EQ(TXTFileWrite("text", in_missing_dir.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(in_missing_dir));
   EXPECT_EQ(TXTFileSize(nullptr), -1);
   EXPECT_EQ(TXTFileRead(nullptr), nullptr);
-  TXTFileWrite(nullptr, Path("null").c_str());
+  EXPECT_EQ(TXTFileWrite(nullptr, Path("null").c_str()), 0);
+  EXPECT_EQ(TXTFileWrite("text", nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(Path("null")));
 }
 

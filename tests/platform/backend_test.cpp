@@ -44,6 +44,7 @@ BACKEND Recording(void) {
     calls.push_back("loop");
     looped = frame;
   };
+  table.end = [] { calls.push_back("end"); };
   return table;
 }
 
@@ -102,6 +103,12 @@ TEST_F(BackendTest, PacingAndSoundOutputGoThroughTheInstalledTable) {
   EXPECT_EQ(looped, OneFrame);
 }
 
+// The end of the run goes to the installed table's end and returns when that does.
+TEST_F(BackendTest, TheEndGoesThroughTheInstalledTable) {
+  BACKENDEnd();
+  EXPECT_EQ(calls, (std::vector<std::string>{"end"}));
+}
+
 // While a device is open the table stays: its pause, lock and close must reach the back end
 // that opened it. A second open is refused without asking the back end.
 TEST_F(BackendTest, TheTableStaysWhileTheDeviceIsOpen) {
@@ -154,6 +161,13 @@ TEST(BackendSdlDeathTest, TheDefaultLoopRunsTheFrameUntilTheProcessEnds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ASSERT_EQ(BACKENDInstall(nullptr), 1);
   EXPECT_EXIT(BACKENDLoop(CountThenExit), ::testing::ExitedWithCode(3), "");
+}
+
+// SDL's end exits the process with status 0, as the demo's ESC always has.
+TEST(BackendSdlDeathTest, TheDefaultEndExitsWithStatusZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_EQ(BACKENDInstall(nullptr), 1);
+  EXPECT_EXIT(BACKENDEnd(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

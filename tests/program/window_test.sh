@@ -6,12 +6,24 @@
 #                                        ends the process with status 0 within a second
 #   window_test.sh DEMO PROBE close      the window manager's close request ends it with status 0
 #   window_test.sh DEMO PROBE silent     without a sound device the console shows all the same
+#   window_test.sh DEMO PROBE scaled     SDL's window scaling (3 times, nearest) gives a 768 x 768
+#                                        window whose every 3 x 3 block is one colour
+#   window_test.sh DEMO PROBE nocard     the sound library opening a device that does not
+#                                        exist prints nothing; the console shows all the same
 #   window_test.sh DEMO PROBE cpu        10 seconds at 25 frames per second use well under half
 #                                        a core (prints the share measured)
+#   window_test.sh DEMO PROBE lost       when the X server goes away under it, the demo ends
+#                                        within 2 seconds with status 1 and one line saying so
 #   window_test.sh DEMO PROBE nodisplay  without any display it says so on one line and exits 1
+#                                        ("no DISPLAY set"; "cannot connect to display :N"
+#                                        when DISPLAY names a display no server answers on)
+#
+# Whatever fails, no demo is left behind: a demo that does not end when asked is killed before
+# its X server is stopped, the clean-up runs on an interrupt or terminate signal as well, and
+# each demo runs under a CPU-time limit that ends it should this script itself be killed.
 #
 # DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver (to no
-# device at all in the silent test).
+# device at all in the silent test, to a sound card that does not exist in the nocard test).
 # Exit status 77 (reported as skipped) when a tool the test needs is not installed.
 set -euo pipefail
 
@@ -27,12 +39,20 @@ fail() {
 work=$(mktemp -d)
 xvfbpid=""
 demopid=""
-# The demo goes first and for good: a demo whose X server vanishes under it may not end.
-cleanup() {
+# Kills the demo, if one runs, and waits until it is gone.
+stop_demo() {
   if [ -n "$demopid" ]; then
-    kill -KILL "$demopid" 2>/dev/null
-    wait "$demopid" 2>/dev/null
+    kill -KILL "$demopid" 2>/dev/null || true
+    wait "$demopid" 2>/dev/null || true
+    demopid=""
   fi
+  return 0
+}
+# The demo goes first and for good, then the X server. Every step runs even when one before it
+# fails (no errexit here: a failed kill or the killed demo's status would end the clean-up).
+cleanup() {
+  set +e
+  stop_demo
   if [ -n "$xvfbpid" ]; then
     kill "$xvfbpid" 2>/dev/null
     wait "$xvfbpid" 2>/dev/null
@@ -41,32 +61,68 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# Starts the demo in the background with standard output and error in the work folder. The
+# CPU-time limit (far above what any mode uses) ends a demo that spins should this script be
+# killed before its clean-up can run.
+start_demo() {
+  (
+    ulimit -t 120
+    exec "$demo" >"$work/out" 2>"$work/err"
+  ) &
+  demopid=$!
+}
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
+sanitized=0
+ldd "$demo" 2>/dev/null | grep -q libasan && sanitized=1
+
 if [ "$mode" = nodisplay ]; then
+  # Reaching no display, SDL falls back to its off-screen driver, whose Mesa EGL driver leaks and
+  # is unloaded before the leak check runs; its report would add lines to the one checked here.
+  if [ "$sanitized" -eq 1 ]; then
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
+    echo "leak check off for this run: the leak at exit lies in the EGL driver SDL unloads"
+  fi
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$demo" >"$work/out" 2>"$work/err" || status=$?
   cat "$work/err" >&2
   [ "$status" -eq 1 ] || fail "exit status $status without a display, expected 1"
-  # Libraries SDL tries may add lines of their own; the demo's is the one that names it.
-  [ "$(grep -c '^VORN4019:' "$work/err")" -eq 1 ] || fail "expected one line of the demo's on standard error"
-  grep -q '^VORN4019: cannot open a 256x256 window: .*is DISPLAY set?$' "$work/err" ||
-    fail "the line does not say that the window could not be opened"
-  echo "PASS: without a display: $(grep '^VORN4019:' "$work/err")"
+  # The libraries SDL tries on the way are kept quiet: the demo's line is the only one.
+  [ "$(cat "$work/err")" = "VORN4019: cannot open a 256x256 window: no DISPLAY set" ] ||
+    fail "standard error is not the one line saying that no DISPLAY is set"
+  echo "PASS: without a display: $(cat "$work/err")"
+
+  # A display no server answers on: a free number, its socket absent.
+  number=4019
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  status=0
+  env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=":$number" timeout 20 "$demo" >"$work/out" 2>"$work/err" ||
+    status=$?
+  cat "$work/err" >&2
+  [ "$status" -eq 1 ] || fail "exit status $status with an unreachable display, expected 1"
+  [ "$(cat "$work/err")" = "VORN4019: cannot open a 256x256 window: cannot connect to display :$number" ] ||
+    fail "standard error is not the one line saying that display :$number cannot be reached"
+  echo "PASS: with an unreachable display: $(cat "$work/err")"
   exit 0
 fi
 
-for tool in Xvfb xdotool xwininfo; do
+tools="Xvfb xdotool xwininfo"
+[ "$mode" = scaled ] && tools="$tools convert"
+for tool in $tools; do
   command -v "$tool" >/dev/null || {
     echo "SKIP: $tool is not installed (the test command installs it)"
     exit 77
   }
 done
 
-# A virtual screen on the first free display number.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A virtual screen on the first free display number, room for the scaled window too.
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfbpid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -78,30 +134,40 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # A demo built with the address sanitizer checks for leaks as it exits, which takes time of its
 # own; it gets 3 seconds to end where a plain build gets 1.
 endlimit=1
-ldd "$demo" 2>/dev/null | grep -q libasan && endlimit=3
+[ "$sanitized" -eq 1 ] && endlimit=3
 
+if [ "$mode" = scaled ]; then
+  export SDL12COMPAT_WINDOW_SCALING=3 SDL12COMPAT_SCALE_METHOD=nearest
+fi
+# The sound library itself, asked for a device no machine has, fails as it does without a card.
+if [ "$mode" = nocard ]; then
+  export SDL_AUDIODRIVER=alsa AUDIODEV=vorn-no-such-device
+fi
 # The silent test runs without any sound device: the demo then plays nothing and shows the same.
 if [ "$mode" = silent ]; then
   export SDL_AUDIODRIVER=no-such-device
   # Without a sound device Mesa's GL driver, which SDL loads for the window, leaks at exit and is
   # unloaded before the leak check runs, so no suppression can name it. Every other run of the
   # same code keeps the leak check.
-  if [ "$endlimit" -gt 1 ]; then
+  if [ "$sanitized" -eq 1 ]; then
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
     echo "leak check off for this run: the leak at exit lies in the GL driver SDL unloads"
   fi
 fi
 
-"$demo" >"$work/out" 2>"$work/err" &
-demopid=$!
+start_demo
 window=$(timeout 20 xdotool search --sync --name '^VORN4019$' | head -n1) || true
 [ -n "$window" ] || fail "no window titled VORN4019 appeared: $(cat "$work/err")"
 
-# Waits up to LIMIT seconds for the demo to end; sets `ended` to the status, or fails.
+# Waits up to LIMIT seconds for the demo to end; sets `ended` to the status, or kills the demo
+# and fails.
 await_end() {
   local limit=$1 tenths=0
   while kill -0 "$demopid" 2>/dev/null; do
-    [ "$tenths" -ge $((limit * 10)) ] && fail "the demo did not end within $limit s"
+    if [ "$tenths" -ge $((limit * 10)) ]; then
+      stop_demo
+      fail "the demo did not end within $limit s: killed"
+    fi
     sleep 0.1
     tenths=$((tenths + 1))
   done
@@ -173,11 +239,47 @@ silent)
   await_end "$endlimit"
   [ "$ended" -eq 0 ] || fail "ESC ended the silent demo with status $ended"
   ;;
+scaled)
+  geometry=$(xwininfo -id "$window")
+  grep -q 'Width: 768$' <<<"$geometry" || fail "the scaled window is not 768 wide: $geometry"
+  grep -q 'Height: 768$' <<<"$geometry" || fail "the scaled window is not 768 high: $geometry"
+  sleep 1
+  shot "$work/scaled.ppm"
+  [ "$black" -eq 0 ] && [ "$white" -gt $((768 * 768 / 2)) ] || fail "the scaled window does not show the console"
+  # Nearest scaling repeats each pixel 3 x 3 times: taking one pixel of each block and repeating
+  # it again gives the same picture, which no smoothing would.
+  convert "$work/scaled.ppm" ppm:"$work/scaled-again.ppm"
+  convert "$work/scaled.ppm" -sample 256x256 -sample 768x768 ppm:"$work/resampled.ppm"
+  cmp -s "$work/scaled-again.ppm" "$work/resampled.ppm" || fail "the scaled picture is not made of 3 x 3 blocks"
+  xdotool keydown --window "$window" Escape
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  ;;
+nocard)
+  sleep 1
+  shot "$work/nocard.ppm"
+  [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without a sound card the console does not show"
+  xdotool keydown --window "$window" Escape
+  await_end "$endlimit"
+  [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
+  [ ! -s "$work/err" ] || fail "the demo printed on standard error: $(cat "$work/err")"
+  ;;
 close)
   sleep 0.5
   "$probe" close "$window" || fail "cannot send the close request"
   await_end "$endlimit"
   [ "$ended" -eq 0 ] || fail "the close request ended the demo with status $ended"
+  ;;
+lost)
+  sleep 0.5
+  kill "$xvfbpid"
+  wait "$xvfbpid" 2>/dev/null || true
+  xvfbpid=""
+  await_end 2
+  cat "$work/err" >&2
+  [ "$ended" -eq 1 ] || fail "the demo ended with status $ended when its X server went away, expected 1"
+  [ "$(cat "$work/err")" = "VORN4019: lost the connection to the display $DISPLAY" ] ||
+    fail "standard error is not the one line saying that the connection to $DISPLAY was lost"
   ;;
 cpu)
   ticks_per_second=$(getconf CLK_TCK)

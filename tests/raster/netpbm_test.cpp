@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/raster/raster_api.h"
+#include "tests/support/failing_writes.h"
 #include "tests/support/raster_picture.h"
 #include "tests/support/testdata.h"
 
@@ -159,6 +161,20 @@ const Case kCases[] = {
      2,
      {10, '2', '5', '5'},
      {0x0A0A0A, 0x323232, 0x353535, 0x353535}},
+    {"P4 sizes before the magic: memory takes the bits as one stream across rows",
+     "3 2 P4\n\xa5\x0f"s,
+     kMemoryOnly,
+     3,
+     2,
+     {255, 0, 255, 0, 0, 255},
+     {W, 0, W, 0, 0, W}},
+    {"P4 sizes before the magic: the file raster starts at the line feed, each row on a fresh byte",
+     "3 2 P4\n\xa5\x0f"s,
+     kFileOnly,
+     3,
+     2,
+     {0, 0, 0, 255, 0, 255},
+     {0, 0, 0, W, 0, W}},
     {"P4 width 10: the file raster is 10 wide",
      "P4 10 1\n\xb3\x7f"s,
      kFileOnly,
@@ -381,6 +397,75 @@ TEST_F(NetpbmTest, RawRasterBeyondTheEndIsAllOnes) {
   IMGFree(&image);
 }
 
+// Raw rasters larger than the readers' blocks, whole and cut at and around block boundaries,
+// with headers of three lengths so that a colour pixel is split at every byte. Each reader must
+// give what reading byte by byte gives, every byte beyond the end read as -1.
+TEST_F(NetpbmTest, RawRastersAcrossBlocks) {
+  struct Raster {
+    const char *magic;
+    int32_t width, height;
+    size_t bytes; // of the raster
+  } rasters[] = {
+      {"P5", 300, 250, 300 * 250},
+      {"P6", 150, 160, 150 * 160 * 3},
+      {"P4", 203, 3000, 26 * 3000}, // rows of 26 bytes, the last one half pad
+  };
+  const uint32_t seed = 4019;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  for (const Raster &raster : rasters) {
+    for (size_t comment = 0; comment < 3; comment++) {
+      Bytes full = std::string(raster.magic) + "\n#" + std::string(comment, 'c') + "\n" +
+                   std::to_string(raster.width) + " " + std::to_string(raster.height) +
+                   (raster.magic[1] == '4' ? "\n" : "\n255\n");
+      const size_t start = full.size();
+      uint32_t state = seed;
+      for (size_t i = 0; i < raster.bytes; i++) {
+        state = state * 1103515245u + 12345u;
+        full.push_back(static_cast<char>(state >> 23));
+      }
+      for (size_t cut : {full.size(), start + 1, size_t(32767), size_t(32768), size_t(32769), size_t(65538),
+                         full.size() - 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << raster.magic << ", header of " << start << " bytes, cut to " << cut);
+        const Bytes bytes = full.substr(0, cut);
+        auto at = [&](size_t k) {
+          return start + k < bytes.size() ? int64_t(uint8_t(bytes[start + k])) : -1;
+        };
+        std::vector<uint32_t> maps, images;
+        const size_t count = size_t(raster.width) * raster.height;
+        for (size_t i = 0; i < count; i++) {
+          int64_t c[3];
+          if (raster.magic[1] == '4') {
+            const int64_t byte = at(i / raster.width * 26 + i % raster.width / 8);
+            c[0] = c[1] = c[2] = ((byte >> (7 - i % raster.width % 8)) & 1) != 0 ? 255 : 0;
+          } else if (raster.magic[1] == '5') {
+            c[0] = c[1] = c[2] = at(i);
+          } else {
+            for (size_t k = 0; k < 3; k++) c[k] = at(3 * i + k);
+          }
+          maps.push_back(uint8_t((c[0] + c[1] + c[2]) / 3));
+          images.push_back((uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | uint32_t(c[2]));
+        }
+        const std::string path = Write(bytes);
+        BYTEMAP *map = BYTEMAPLoadPNM(path.c_str());
+        IMG *image = IMGLoadPNM(path.c_str());
+        EXPECT_TRUE(Values(map) == maps) << "BYTEMAPLoadPNM";
+        EXPECT_TRUE(Values(image) == images) << "IMGLoadPNM";
+        if (raster.magic[1] != '4') { // memory takes a P4's pad bits as pixels
+          BYTEMAP *mapmemory = ParseExact(BYTEMAPParsePNM, bytes);
+          IMG *imagememory = ParseExact(IMGParsePNM, bytes);
+          EXPECT_TRUE(Values(mapmemory) == maps) << "BYTEMAPParsePNM";
+          EXPECT_TRUE(Values(imagememory) == images) << "IMGParsePNM";
+          BYTEMAPFree(&mapmemory);
+          IMGFree(&imagememory);
+        }
+        BYTEMAPFree(&map);
+        IMGFree(&image);
+      }
+    }
+  }
+}
+
 TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
   BYTEMAP *map = BytemapFromPicture("...\n...\n");
   const uint8_t grey[] = {0, 10, 65, 255, 13, 128};
@@ -405,6 +490,90 @@ TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
   BYTEMAPFree(&map2);
   IMGFree(&image);
   IMGFree(&image2);
+}
+
+// Writes that fail from byte K on, for every K from 0 to the file's length for small rasters and
+// around the writers' block boundaries for larger ones: the writer gives 0 with its error print
+// unless the whole file fit, and what reached the file is the start of the right bytes.
+TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
+  BYTEMAP *map = BytemapFromPicture("...\n...\n");
+  const uint8_t grey[] = {0, 10, 65, 255, 13, 128};
+  std::memcpy(map->pixels, grey, 6);
+  IMG *image = ImgFromPicture("..\n..\n");
+  const uint32_t colour[] = {0xFF0000, 0xAB000A00, 0x123456, 0xFFFFFF};
+  std::memcpy(image->pixels, colour, sizeof colour);
+  BYTEMAP *bigmap = BYTEMAPNew();
+  BYTEMAPResize(bigmap, 300, 250);
+  IMG *bigimage = IMGNew();
+  IMGResize(bigimage, 200, 100);
+  Bytes bigmapbytes = "P5\n300 250\n255\n", bigimagebytes = "P6\n# VORN4019\n200 100\n255\n";
+  for (int32_t i = 0; i < 300 * 250; i++) {
+    bigmap->pixels[i] = uint8_t(i * 7);
+    bigmapbytes.push_back(char(i * 7));
+  }
+  for (int32_t i = 0; i < 200 * 100; i++) {
+    bigimage->pixels[i] = uint32_t(i) * 0x9E3779B9u;
+    for (int shift : {16, 8, 0}) bigimagebytes.push_back(char(bigimage->pixels[i] >> shift));
+  }
+  auto around = [](size_t length, size_t header) {
+    return std::vector<size_t>{0, 1, header - 1, header, 32767, 32768, 32769, 65536, length - 1, length};
+  };
+  const struct {
+    const char *name;
+    std::function<uint8_t(const char *)> save;
+    uint8_t &debug;
+    const char *error;
+    Bytes bytes;
+    std::vector<size_t> limits; // empty: every one
+  } cases[] = {
+      {"BYTEMAPSavePGM 3 x 2",
+       [&](const char *name) { return BYTEMAPSavePGM(map, name); },
+       BYTEMAPdebug,
+       "BYTEMAP error\n",
+       ReadFile(TestDataPath("written_3x2.pgm")),
+       {}},
+      {"IMGSavePPM 2 x 2",
+       [&](const char *name) { return IMGSavePPM(image, name); },
+       IMGdebug,
+       "IMG error\n",
+       ReadFile(TestDataPath("written_2x2.ppm")),
+       {}},
+      {"BYTEMAPSavePGM 300 x 250", [&](const char *name) { return BYTEMAPSavePGM(bigmap, name); },
+       BYTEMAPdebug, "BYTEMAP error\n", bigmapbytes, around(bigmapbytes.size(), 16)},
+      {"IMGSavePPM 200 x 100", [&](const char *name) { return IMGSavePPM(bigimage, name); }, IMGdebug,
+       "IMG error\n", bigimagebytes, around(bigimagebytes.size(), 27)},
+  };
+  const std::string path = (dir / "out").string();
+  for (const auto &c : cases) {
+    std::vector<size_t> limits = c.limits;
+    for (size_t k = 0; limits.empty() && k <= c.bytes.size(); k++) limits.push_back(k);
+    if (c.limits.empty()) limits.push_back(c.bytes.size());
+    for (size_t k : limits) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name << ", writes fail from byte " << k << " of " << c.bytes.size());
+      c.debug = 1;
+      LimitedRun run = WithFileSizeLimit(k, [&] { return int(c.save(path.c_str())); });
+      c.debug = 0;
+      const bool fits = k >= c.bytes.size();
+      EXPECT_EQ(run.result, fits ? 1 : 0);
+      EXPECT_EQ(run.printed, fits ? "" : c.error);
+      EXPECT_EQ(ReadFile(path), c.bytes.substr(0, k));
+    }
+  }
+  BYTEMAPFree(&map);
+  BYTEMAPFree(&bigmap);
+  IMGFree(&image);
+  IMGFree(&bigimage);
+}
+
+TEST_F(NetpbmTest, WritersReportAFullDevice) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  BYTEMAP *map = BYTEMAPNew();
+  IMG *image = IMGNew();
+  EXPECT_EQ(Printed<BytemapApi>([&] { EXPECT_EQ(BYTEMAPSavePGM(map, "/dev/full"), 0); }), "BYTEMAP error\n");
+  EXPECT_EQ(Printed<ImgApi>([&] { EXPECT_EQ(IMGSavePPM(image, "/dev/full"), 0); }), "IMG error\n");
+  BYTEMAPFree(&map);
+  IMGFree(&image);
 }
 
 TEST_F(NetpbmTest, WritersRefuseAndCreateNothing) {

@@ -51,8 +51,9 @@ void Unlocked(void) {}
 
 } // namespace
 
-const BACKEND VTIMEBACKEND = {Ticks,    VTIMESleep, VTIMEOpen,  VTIMEPause,
-                              Unlocked, Unlocked,   VTIMEClose, nullptr};
+// The loop and the end stay SDL's: the driver runs the frames itself, and ESC exits.
+const BACKEND VTIMEBACKEND = {Ticks,    VTIMESleep, VTIMEOpen, VTIMEPause, Unlocked,
+                              Unlocked, VTIMEClose, nullptr,   nullptr};
 
 uint64_t VTIMENow(void) {
   return now / 1000u;

@@ -1,0 +1,61 @@
+#include "platform/backend_browser.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/fps.h"
+
+namespace {
+
+// The program's frame and sound callback, called through the wrappers below.
+BACKENDFRAME programframe = nullptr;
+BACKENDCALLBACK programcallback = nullptr;
+void *programuserdata = nullptr;
+
+void WaitBeforeNextFrame(uint32_t milliseconds) {
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(milliseconds));
+}
+
+void SilenceThenFill(void *userdata, uint8_t *stream, int32_t len) {
+  (void)userdata;
+  if (stream == nullptr || len <= 0) return;
+  std::memset(stream, 0, static_cast<size_t>(len));
+  programcallback(programuserdata, stream, len);
+  EM_ASM(
+      {
+        if (Module['onSoundBuffer']) Module['onSoundBuffer'](HEAPU8.slice($0, $0 + $1));
+      },
+      stream, len);
+}
+
+int32_t OpenAudioBrowser(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
+  if (callback == nullptr) return -1;
+  programcallback = callback;
+  programuserdata = userdata;
+  return BACKENDSDL.openaudio(frequency, frames, SilenceThenFill, nullptr);
+}
+
+void RunFrame(void) {
+  // No wait unless this frame's pacing asks for one.
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+  programframe();
+}
+
+void LoopBrowser(BACKENDFRAME frame) {
+  programframe = frame;
+  emscripten_set_main_loop(RunFrame, fpsrate > 0 ? fpsrate : 1, 0);
+}
+
+void EndBrowser(void) {
+  emscripten_cancel_main_loop();
+  BACKENDCloseAudio();
+}
+
+} // namespace
+
+const BACKEND BACKENDBROWSER = {nullptr, WaitBeforeNextFrame, OpenAudioBrowser, nullptr, nullptr, nullptr,
+                                nullptr, LoopBrowser,         EndBrowser};

@@ -1,0 +1,22 @@
+// BACKENDBROWSER: the back end of a web page (an emscripten build only), for BACKENDInstall
+// before set-up. What differs from SDL's table:
+// - delay: a page's thread must not sleep (the browser's SDL_Delay aborts there); the delay
+//   becomes the wait from the start of this frame to the next one instead. A frame that asks
+//   for no delay is followed at once, as on the desktop.
+// - openaudio: the browser's SDL hands the callback the buffer it filled last time, so every
+//   byte is set to silence before the callback fills it: an empty queue plays silence, never
+//   the last buffer again. Every buffer filled is also offered to the page, as
+//   Module.onSoundBuffer(bytes) when the page defines it (its tests listen there).
+// - loop: hands the frame to the browser's main loop (emscripten_set_main_loop), at fpsrate
+//   at first, and returns; the browser calls it from then on.
+// - end: stops that loop after the current frame and closes the sound device; the page keeps
+//   its last picture (exit would stop nothing in a page).
+// The clock, the device's pause, lock, unlock and close are SDL's: the browser's SDL runs the
+// callback on the page's own thread, from a timer, so the lock has nothing to exclude.
+//
+// Threading: the page's thread only.
+#pragma once
+
+#include "platform/backend.h"
+
+extern const BACKEND BACKENDBROWSER;

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the intro as a web page and serves it on 127.0.0.1, printing the address:
+#
+#   ./web.sh           build, then serve build-web/page/ until Ctrl-C (port 8019, or a free one;
+#                      VORN_WEB_PORT=N asks for another)
+#   ./web.sh --build   only build; the last line printed is the page's folder
+#
+# The page's folder holds index.html, vorn4019.js and vorn4019.wasm and nothing else: any static
+# web server can host it. Installs what is missing first: the build packages, Debian's emscripten
+# and chromium, npm, and the node packages of the page's tests into web/node_modules.
+#
+# The build: the generators of the built-in assets and the sine table are host programs, built
+# natively in build-web/host/ and imported into the cross build in build-web/wasm/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=serve
+case "${1:-}" in
+--build) mode=build ;;
+"") ;;
+*)
+  echo "usage: ./web.sh [--build]" >&2
+  exit 2
+  ;;
+esac
+
+# Status 3 says that the toolchain could not be installed (web/test.sh skips then); any other
+# failure is the build's.
+cannot_install() {
+  echo "web.sh: cannot install $1" >&2
+  exit 3
+}
+. scripts/deps.sh
+vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_WEB_PACKAGES[@]}" ||
+  cannot_install "the packages: ${VORN_BUILD_PACKAGES[*]} ${VORN_WEB_PACKAGES[*]}"
+command -v npm >/dev/null || vorn_need_packages npm || cannot_install "npm"
+if [ ! -d web/node_modules/puppeteer-core ]; then
+  echo "Installing the node packages of the page's tests into web/node_modules" >&2
+  # puppeteer-core never downloads a browser; the tests drive the system's chromium.
+  npm ci --prefix web --no-audit --no-fund --loglevel=error >&2 || cannot_install "the node packages of web/package.json"
+fi
+
+# Debian installs the JavaScript parser emcc's optimiser needs (acorn) under /usr/share/nodejs,
+# which a node from another source does not search; without it every build above -O0 fails.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+jobs=$(nproc)
+
+vorn_configure build-web/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_BUILD_TESTS=OFF
+cmake --build build-web/host -j"$jobs" --target gensintable genassets >/dev/null
+
+# Configured every time, as the other commands do: a configuration that changes nothing takes a
+# second. emcmake names node with options of its own as the emulator, which node 20 rejects;
+# nothing in the build runs WebAssembly, but a plain node is given all the same.
+emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON -DVORN_BUILD_TESTS=OFF \
+  -DVORN_HOST_TOOLS="$PWD/build-web/host/host-tools.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+cmake --build build-web/wasm -j"$jobs" --target vorn4019 >/dev/null
+
+page=build-web/page
+mkdir -p "$page"
+for file in web/index.html build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm; do
+  cmp -s "$file" "$page/$(basename "$file")" || cp "$file" "$page/"
+done
+
+if [ "$mode" = build ]; then
+  echo "$PWD/$page"
+  exit 0
+fi
+exec node web/serve.mjs "$page" "${VORN_WEB_PORT:-8019}"
