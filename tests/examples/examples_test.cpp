@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "tests/support/file_limit.h"
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
   std::string Path(const std::string &name) const { return (dir / name).string(); }
   // Runs COMMAND (paths under dir) with files limited to LIMIT bytes; standard output lands in out.
   LimitedRun Run(const std::string &command, uint64_t limit = kNoLimit) {
-    const LimitedRun run = RunCommandWithFileLimit(limit, command + " >" + Path("stdout.txt"));
+    const LimitedRun run = CommandWithFileSizeLimit(limit, command + " >" + Path("stdout.txt"));
     out = ReadText(dir / "stdout.txt");
     fs::remove(dir / "stdout.txt");
     return run;
@@ -85,10 +85,10 @@ TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.command);
     const LimitedRun run = Run(c.command);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.result, 2);
     const std::string program = c.first.substr(0, c.first.find(':'));
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first);
-    EXPECT_NE(run.err.find("\nusage: " + program + " "), std::string::npos) << run.err;
+    EXPECT_EQ(run.printed.substr(0, run.printed.find('\n')), c.first);
+    EXPECT_NE(run.printed.find("\nusage: " + program + " "), std::string::npos) << run.printed;
     EXPECT_EQ(out, "");
     EXPECT_FALSE(fs::exists(x));
     EXPECT_FALSE(fs::exists(raw + ".out"));
@@ -96,8 +96,8 @@ TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
   for (const std::string &program : {pnmturn, fontbanner, pcmconvert}) {
     SCOPED_TRACE(program);
     const LimitedRun run = Run(program + " --help");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.printed, "");
     EXPECT_EQ(out.rfind("usage: " + fs::path(program).filename().string() + " ", 0), 0u) << out;
   }
 }
@@ -128,10 +128,10 @@ TEST_F(Example, PnmturnWarnsOfWhatTheReaderTakesAsItComes) {
     SCOPED_TRACE(c.name);
     Write(c.name, c.bytes);
     const LimitedRun run = Run(std::string(VORN_PNMTURN) + " " + Path(c.name) + " " + Path("out.ppm"));
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.result, 0) << run.printed;
     std::string expected;
     for (const std::string &w : c.warnings) expected += "pnmturn: warning: " + Path(c.name) + ": " + w + "\n";
-    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.printed, expected);
     EXPECT_TRUE(fs::exists(dir / "out.ppm"));
   }
 }
@@ -150,7 +150,7 @@ TEST_F(Example, AnOutputThatCannotBeWrittenIsSaidAndRemoved) {
     const std::string name = Path(c.program + ".out");
     std::string command = c.command;
     command.replace(command.find("OUT"), 3, name);
-    ASSERT_EQ(Run(command).status, 0);
+    ASSERT_EQ(Run(command).result, 0);
     const std::string whole = ReadText(name);
     ASSERT_GT(whole.size(), 8u);
     fs::remove(name);
@@ -159,12 +159,12 @@ TEST_F(Example, AnOutputThatCannotBeWrittenIsSaidAndRemoved) {
       SCOPED_TRACE("limit " + std::to_string(k));
       const LimitedRun run = Run(command, k);
       if (k == whole.size()) {
-        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.result, 0) << run.printed;
         EXPECT_EQ(ReadText(name), whole);
         continue;
       }
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, c.program + ": cannot write " + name + ": File too large\n");
+      EXPECT_EQ(run.result, 1);
+      EXPECT_EQ(run.printed, c.program + ": cannot write " + name + ": File too large\n");
       EXPECT_FALSE(fs::exists(name));
     }
     fs::remove(name);
@@ -180,9 +180,9 @@ TEST_F(Example, AnOutputThatMayNotBeWrittenIsLeftAlone) {
         std::string(VORN_FONTBANNER) + " " + Path("kept.ppm") + " Hi"}) {
     SCOPED_TRACE(command);
     const LimitedRun run = Run(command);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write " + Path("kept.ppm") + ": Permission denied"), std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.result, 1);
+    EXPECT_NE(run.printed.find("cannot write " + Path("kept.ppm") + ": Permission denied"), std::string::npos)
+        << run.printed;
     EXPECT_EQ(ReadText(dir / "kept.ppm"), "someone else's");
   }
 }

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "tests/support/file_limit.h"
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ TEST(Generators, AnOutputCutShortIsRemovedAndSaid) {
     const std::string out = (dir / "out.inc").string();
     std::string command = c.command;
     command.replace(command.find("OUT"), 3, out);
-    ASSERT_EQ(RunCommandWithFileLimit(uint64_t(1) << 30, command).status, 0);
+    ASSERT_EQ(CommandWithFileSizeLimit(uint64_t(1) << 30, command).result, 0);
     const uint64_t size = fs::file_size(out);
     fs::remove(out);
     for (const uint64_t limit : {uint64_t(0), size / 2, size - 1}) {
       SCOPED_TRACE("limit " + std::to_string(limit));
-      const LimitedRun run = RunCommandWithFileLimit(limit, command);
-      EXPECT_EQ(run.status, 1);
+      const LimitedRun run = CommandWithFileSizeLimit(limit, command);
+      EXPECT_EQ(run.result, 1);
       const std::string expected =
           c.said.empty() ? out + ": cannot write: File too large\n" : c.said + out + ": File too large\n";
-      EXPECT_EQ(run.err, expected);
+      EXPECT_EQ(run.printed, expected);
       EXPECT_FALSE(fs::exists(out));
     }
   }

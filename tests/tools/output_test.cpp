@@ -16,7 +16,7 @@
 #include "audio/sample.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
-#include "tests/support/file_limit.h"
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -76,14 +76,14 @@ TEST_F(Output, AWriteThatFailsAtAnyByteIsSaidAndLeavesNoFile) {
     // Writes fail from byte k on, for every k: only a limit past the last byte lets it through.
     for (uint64_t k = 0; k <= whole.size(); k++) {
       SCOPED_TRACE("limit " + std::to_string(k));
-      const LimitedRun run = RunWithFileLimit(k, [&] { return w.save(name.c_str()) ? 0 : 1; });
+      const LimitedRun run = WithFileSizeLimitSayingOnStderr(k, [&] { return w.save(name.c_str()) ? 0 : 1; });
       if (k == whole.size()) {
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.result, 0) << run.printed;
+        EXPECT_EQ(run.printed, "");
         EXPECT_EQ(Bytes(name), whole);
       } else {
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "vorn4019-record: cannot write " + name + ": File too large\n");
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.printed, "vorn4019-record: cannot write " + name + ": File too large\n");
         EXPECT_FALSE(fs::exists(name));
       }
     }

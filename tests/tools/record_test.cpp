@@ -26,7 +26,7 @@
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
-#include "tests/support/file_limit.h"
+#include "tests/support/failing_writes.h"
 #include "tests/tools/wav_header.h"
 #include "tools/headless/headless.h"
 
@@ -247,9 +247,17 @@ TEST_F(RecordRun, FilesThatCannotBeWrittenFailWithStatusOneAndMakeNothing) {
   EXPECT_EQ(Files(dir).size(), 1u);
 }
 
+// The last line of TEXT, without its line feed.
+std::string LastLine(const std::string &text) {
+  std::string line = text;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const size_t start = line.rfind('\n');
+  return start == std::string::npos ? line : line.substr(start + 1);
+}
+
 // The renderer run with its files limited to LIMIT bytes.
 LimitedRun RecordLimited(uint64_t limit, const std::string &args) {
-  return RunCommandWithFileLimit(limit, std::string(VORN_RECORD_PROGRAM) + " " + args);
+  return CommandWithFileSizeLimit(limit, std::string(VORN_RECORD_PROGRAM) + " " + args);
 }
 
 TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
@@ -276,16 +284,17 @@ TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.limit) + ": " + c.args);
     const LimitedRun run = RecordLimited(c.limit, c.args);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(LastLine(run.err), "vorn4019-record: cannot write " + c.failing + ": File too large");
-    EXPECT_EQ(run.err.find("cannot write", run.err.find("cannot write") + 1), std::string::npos) << run.err;
+    EXPECT_EQ(run.result, 1) << run.printed;
+    EXPECT_EQ(LastLine(run.printed), "vorn4019-record: cannot write " + c.failing + ": File too large");
+    EXPECT_EQ(run.printed.find("cannot write", run.printed.find("cannot write") + 1), std::string::npos)
+        << run.printed;
     // Nothing was written whole, so nothing is left: not the file, nor the folder made for it.
     EXPECT_FALSE(fs::exists(dir / "out")) << ::testing::PrintToString(Names(Files(dir)));
     fs::remove_all(dir / "out");
   }
   // A limit of one whole picture: it is written and the run goes on.
   const LimitedRun whole = RecordLimited(kFrameSize, "--frames 2 --out " + out);
-  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.result, 0) << whole.printed;
 }
 
 TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
@@ -302,8 +311,9 @@ TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
   while (failing < order.size() && whole.at(order[failing]).size() <= limit) failing++;
   ASSERT_LT(failing, order.size()) << "no asset is larger than the font image";
   const LimitedRun run = RecordLimited(limit, "--assets " + Path("cut"));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vorn4019-record: cannot write " + Path("cut/" + order[failing]) + ": File too large\n");
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.printed,
+            "vorn4019-record: cannot write " + Path("cut/" + order[failing]) + ": File too large\n");
   const auto cut = Files(dir / "cut");
   EXPECT_EQ(Names(cut), std::vector<std::string>(order.begin(), order.begin() + static_cast<long>(failing)));
   for (const auto &[name, bytes] : cut) EXPECT_TRUE(bytes == whole.at(name)) << name;
@@ -313,8 +323,8 @@ TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
   const std::string out = Path("frames");
   const LimitedRun sound =
       RecordLimited(200000, "--frames 100 --every 50 --out " + out + " --audio " + out + "/sound.wav");
-  EXPECT_EQ(sound.status, 1);
-  EXPECT_EQ(LastLine(sound.err), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
+  EXPECT_EQ(sound.result, 1);
+  EXPECT_EQ(LastLine(sound.printed), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
   EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000050.ppm"}));
 }
 
