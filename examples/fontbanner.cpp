@@ -30,9 +30,8 @@ static int Refuse(const char *why) {
   return 2;
 }
 
-// Writes IMAGE to NAME as P6. The writer's result tells whether the file was made; a full disk
-// can still cut it short, so its size is checked too: the raster's 3 x width x height bytes
-// after a header that ends in "\n255\n". On failure the file is removed and one line says why.
+// Writes IMAGE to NAME as P6. The writer checks every write and the close; a file it could
+// not finish (a full disk, a file-size limit) is removed here, and one line says why.
 static bool Save(const IMG *image, const char *name) {
   // A file that may not be written is left alone: only what this program made is removed.
   if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
@@ -40,19 +39,10 @@ static bool Save(const IMG *image, const char *name) {
     return false;
   }
   errno = 0;
-  bool written = IMGSavePPM(image, name);
+  if (IMGSavePPM(image, name)) return true;
   const int error = errno;
-  const long long raster = 3LL * image->width * image->height;
-  struct stat info;
-  char header[256];
-  const long long length = written && stat(name, &info) == 0 ? info.st_size - raster : -1;
-  std::FILE *file = length >= 5 && length <= 256 ? std::fopen(name, "rb") : nullptr;
-  written = file && std::fread(header, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) &&
-            std::memcmp(header + length - 5, "\n255\n", 5) == 0;
-  if (file) std::fclose(file);
-  if (written) return true;
   std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name,
-               error ? std::strerror(error) : "the file came out short");
+               error ? std::strerror(error) : "the write failed");
   struct stat made;
   if (stat(name, &made) == 0 && S_ISREG(made.st_mode)) std::remove(name);
   return false;

@@ -108,28 +108,6 @@ TEST_F(Output, AFileThatCannotBeOpenedIsSaidAndNothingIsRemoved) {
   IMGFree(&image);
 }
 
-TEST_F(Output, NetpbmFileIsWholeOnlyWithItsWholeRaster) {
-  BYTEMAP *map = BYTEMAPNew();
-  ASSERT_NE(map, nullptr);
-  BYTEMAPResize(map, 6, 2);
-  ASSERT_NE(map->pixels, nullptr);
-  for (int32_t i = 0; i < 12; i++) map->pixels[i] = static_cast<uint8_t>("\n255\nP5\n255"[i]);
-  const std::string name = Path("map.pgm");
-  ASSERT_EQ(BYTEMAPSavePGM(map, name.c_str()), 1);
-  const std::vector<uint8_t> whole = Bytes(name);
-  EXPECT_EQ(OUTPUTNetpbmWhole(name.c_str(), 12), 1);
-  EXPECT_EQ(OUTPUTNetpbmWhole(name.c_str(), 11), 0);
-  EXPECT_EQ(OUTPUTNetpbmWhole(name.c_str(), 13), 0);
-  // Cut anywhere, even where the raster's own bytes read like the end of a header.
-  for (size_t size = 0; size < whole.size(); size++) {
-    SCOPED_TRACE("cut at " + std::to_string(size));
-    fs::resize_file(name, size);
-    EXPECT_EQ(OUTPUTNetpbmWhole(name.c_str(), 12), 0);
-  }
-  EXPECT_EQ(OUTPUTNetpbmWhole(Path("missing.pgm").c_str(), 12), 0);
-  BYTEMAPFree(&map);
-}
-
 TEST_F(Output, FoldersAreCheckedBeforeAnythingIsMade) {
   std::ofstream(Path("plain")) << "a file";
   fs::create_directory(dir / "there");

@@ -22,14 +22,10 @@ namespace fs = std::filesystem;
 
 void (*before)(void) = nullptr;
 
-// The longest netpbm header the check accepts: magic, a comment line, the size, the maximum.
-constexpr uint64_t kMaxHeader = 256;
-
-// Finishes a write that WRITTEN says succeeded or not, with ERROR the errno value it left: the
-// file is kept only when it is also whole (RASTER bytes after its header; 0 skips that check).
-uint8_t Finish(uint8_t written, int error, const char *name, uint64_t raster) {
-  if (written && (raster == 0 || OUTPUTNetpbmWhole(name, raster))) return 1;
-  return OUTPUTFail(name, error);
+// Keeps the file that WRITTEN says was written whole; else removes it and says why, with ERROR
+// the errno value the writer left.
+uint8_t Finish(uint8_t written, int error, const char *name) {
+  return written ? 1 : OUTPUTFail(name, error);
 }
 
 // DIR without a trailing separator, so that its parent is the folder above it. Dots stay, as
@@ -50,7 +46,7 @@ uint8_t RefuseFolder(const char *dir, const char *reason) {
 uint8_t Say(const char *name, int error) {
   if (before != nullptr) before();
   std::fprintf(stderr, "%s: cannot write %s: %s\n", OUTPUT_PROGRAM, name,
-               error != 0 ? std::strerror(error) : "the file came out short");
+               error != 0 ? std::strerror(error) : "the write failed");
   return 0;
 }
 
@@ -74,41 +70,18 @@ uint8_t OUTPUTFail(const char *name, int error) {
   return 0;
 }
 
-uint8_t OUTPUTNetpbmWhole(const char *name, uint64_t raster) {
-  struct stat info;
-  if (stat(name, &info) != 0 || info.st_size < 0) return 0;
-  const uint64_t size = static_cast<uint64_t>(info.st_size);
-  if (size < raster + 5 || size - raster > kMaxHeader) return 0;
-  const size_t header = static_cast<size_t>(size - raster);
-  char bytes[kMaxHeader];
-  std::FILE *file = std::fopen(name, "rb");
-  if (file == nullptr) return 0;
-  const size_t got = std::fread(bytes, 1, header, file);
-  std::fclose(file);
-  // A file cut short moves the end of its header, where the raster must begin, off the line
-  // of the maximum: no earlier line of a netpbm header reads "255" alone.
-  return got == header && bytes[0] == 'P' && std::memcmp(bytes + header - 5, "\n255\n", 5) == 0;
-}
-
 uint8_t OUTPUTSavePPM(const IMG *image, const char *name) {
   if (!OUTPUTWritable(name)) return 0;
   errno = 0;
   const uint8_t written = IMGSavePPM(image, name);
-  const int error = errno;
-  const uint64_t raster =
-      image != nullptr ? 3ull * static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height)
-                       : 0;
-  return Finish(written && raster > 0, error, name, raster);
+  return Finish(written, errno, name);
 }
 
 uint8_t OUTPUTSavePGM(const BYTEMAP *map, const char *name) {
   if (!OUTPUTWritable(name)) return 0;
   errno = 0;
   const uint8_t written = BYTEMAPSavePGM(map, name);
-  const int error = errno;
-  const uint64_t raster =
-      map != nullptr ? static_cast<uint64_t>(map->width) * static_cast<uint64_t>(map->height) : 0;
-  return Finish(written && raster > 0, error, name, raster);
+  return Finish(written, errno, name);
 }
 
 uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name) {
@@ -122,14 +95,14 @@ uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name) {
     if (written) error = errno;
     written = 0;
   }
-  return Finish(written, error, name, 0);
+  return Finish(written, error, name);
 }
 
 uint8_t OUTPUTSaveWAV(const SAMPLE *sample, const char *name) {
   if (!OUTPUTWritable(name)) return 0;
   errno = 0;
   const uint8_t written = WAVSaveSAMPLE(sample, name);
-  return Finish(written, errno, name, 0);
+  return Finish(written, errno, name);
 }
 
 uint8_t OUTPUTCanMakeFolder(const char *dir) {

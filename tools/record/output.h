@@ -1,11 +1,10 @@
 // OUTPUT: how the offline renderer makes its folders and files: each file is written whole or
 // not at all, and a failure is said in one line.
 //
-// A file is written under its final name and then checked: the writer's result and, for a
-// netpbm file, its size (a header that ends in "\n255\n" followed by exactly the raster), since
-// a full disk or a file-size limit can cut a file short after it was opened. A file that fails
-// is removed and one line goes to standard error, "vorn4019-record: cannot write NAME: REASON",
-// REASON the system's reason of the failed call (errno), or a plain one when it gave none.
+// A file is written under its final name by a writer that checks every write and the close. A
+// file that fails (a full disk, a file-size limit) is removed and one line goes to standard
+// error, "vorn4019-record: cannot write NAME: REASON", REASON the system's reason of the failed
+// call (errno), or a plain one when it gave none.
 //
 // Folders are checked before anything is made, so that a run refused at its start leaves
 // nothing behind; what was made can be taken back while it is empty.
@@ -28,8 +27,7 @@ extern const char OUTPUT_PROGRAM[];
 // rewritten in place there (the progress) can be ended first; null for none.
 void OUTPUTBeforeSaying(void (*hook)(void));
 
-// Writes IMAGE as a P6 file (IMGSavePPM) and checks it. 1 written; 0 after removing the file
-// and saying why.
+// Writes IMAGE as a P6 file (IMGSavePPM). 1 written; 0 after removing the file and saying why.
 uint8_t OUTPUTSavePPM(const IMG *image, const char *name);
 // The same for MAP as a P5 file (BYTEMAPSavePGM).
 uint8_t OUTPUTSavePGM(const BYTEMAP *map, const char *name);
@@ -43,10 +41,6 @@ uint8_t OUTPUTFail(const char *name, int error);
 // 1 when NAME is missing or may be written; else 0 after saying why. Called before a file is
 // opened, so that a file this process may not write is never taken for one it made and removed.
 uint8_t OUTPUTWritable(const char *name);
-
-// 1 when netpbm file NAME is whole: its size is a header ending in "\n255\n" (at most 256
-// bytes) followed by RASTER bytes. 0 otherwise, also when it cannot be read.
-uint8_t OUTPUTNetpbmWhole(const char *name, uint64_t raster);
 
 // 1 when the folder DIR exists or can be made: nothing but folders on its way, and the folder
 // that receives the files (DIR, or the nearest existing one above it) lets this process write.
