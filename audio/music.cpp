@@ -1,5 +1,6 @@
 #include "audio/music.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,22 +17,19 @@ void MUSICError(void) {
 
 namespace {
 
-// The mixing buffer of every generator's rebuild, kept once made; remade only when a loop of
-// another length needs it.
-SAMPLE *scratch = nullptr;
+// One value of the rebuild: (3o + r) >> 2, the sum wrapping modulo 2^32 as 32-bit sample sums do,
+// the shift rounding towards minus infinity.
+inline int32_t Mixed(int32_t o, int32_t r) {
+  return static_cast<int32_t>(static_cast<uint32_t>(o) * 3u + static_cast<uint32_t>(r)) >> 2;
+}
 
-// Makes sure the scratch holds exactly LENGTH values; false when it cannot be had.
-bool PrepareScratch(int32_t length) {
-  if (scratch != nullptr && scratch->length == length) return true;
-  if (scratch != nullptr) SAMPLEFree(&scratch);
-  scratch = SAMPLENew();
-  if (scratch == nullptr) return false;
-  SAMPLESetLength(scratch, length);
-  if (scratch->values == nullptr || scratch->length != length) {
-    SAMPLEFree(&scratch);
-    return false;
+// Mixes COUNT values of FROM (null: silence) into LOOP.
+void Mix(int32_t *loop, const int32_t *from, int64_t count) {
+  if (from == nullptr) {
+    for (int64_t j = 0; j < count; j++) loop[j] = Mixed(loop[j], 0);
+  } else {
+    for (int64_t j = 0; j < count; j++) loop[j] = Mixed(loop[j], from[j]);
   }
-  return true;
 }
 
 } // namespace
@@ -72,9 +70,12 @@ void MUSICFree(MUSIC **music) {
   *music = nullptr;
 }
 
-void MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample) {
-  if (music == nullptr || sample == nullptr || music->samples == nullptr) return;
+uint8_t MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample) {
+  if (music == nullptr || sample == nullptr || music->samples == nullptr) return 0;
+  const int32_t count = music->samples->count;
   ARRAYPush(music->samples, sample);
+  // A list that could not grow dropped the sample: it stays the caller's, or it would be lost.
+  return music->samples->count == count + 1 ? 1 : 0;
 }
 
 void MUSICStep(MUSIC *music) {
@@ -85,8 +86,6 @@ void MUSICStep(MUSIC *music) {
   if (music->output == nullptr || music->samples == nullptr || music->samples->count == 0) return;
 
   const int32_t length = music->output->length;
-  if (!PrepareScratch(length)) return;
-  SAMPLEClear(scratch);
 
   const int32_t index = vorn::rand() % music->samples->count;
   const int32_t b1 = vorn::rand() % 2;
@@ -97,12 +96,21 @@ void MUSICStep(MUSIC *music) {
 
   const auto *source = static_cast<const SAMPLE *>(ARRAYGet(music->samples, index));
   if (source == nullptr) return;
-  SAMPLEAdd(scratch, source);         // r: the source's first values, zeros after
-  SAMPLERotateRight(scratch, shift);  // placed at the offset, wrapping round the end
-  SAMPLEAdd(scratch, music->output);  // r + o
-  SAMPLEShiftLeft(music->output, 1);  // 2o
-  SAMPLEAdd(music->output, scratch);  // 3o + r
-  SAMPLEShiftRight(music->output, 2); // (3o + r) >> 2, rounding towards minus infinity
+  if (music->output->values == nullptr || source->values == nullptr) SAMPLEError();
+  if (music->output->values == nullptr || length <= 0) return;
+  // In one pass: the source's first values (zeros after it ends, all zeros without storage),
+  // laid in at offset SHIFT and wrapped round the loop's end, each mixed with the loop value it
+  // lands on. Loop value j receives source value j - shift, or j - shift + length once wrapped.
+  int32_t *loop = music->output->values;
+  const int32_t *from = source->values;
+  const int64_t k = shift % length,
+                used = from == nullptr ? 0 : std::clamp<int64_t>(source->length, 0, length);
+  const int64_t unwrapped = std::min(used, length - k); // source values 0 .. unwrapped - 1 land at k ..
+  Mix(loop + k, from, unwrapped);
+  Mix(loop + k + unwrapped, nullptr, length - k - unwrapped);
+  const int64_t wrapped = std::max<int64_t>(0, used - (length - k)); // values length - k .. land at 0 ..
+  Mix(loop, from == nullptr ? nullptr : from + (length - k), wrapped);
+  Mix(loop + wrapped, nullptr, k - wrapped);
 }
 
 char *MUSICToASCII(const MUSIC *) {

@@ -7,9 +7,8 @@
 // rebuild, none otherwise.
 //
 // Ownership: a MUSIC owns `output`, the `samples` list and every SAMPLE added to it. The sound
-// output only borrows `output` while it is queued. One scratch SAMPLE, shared by all MUSIC
-// objects, is made on the first rebuild and kept for the life of the process, so no rebuild
-// after the first allocates.
+// output only borrows `output` while it is queued. A rebuild mixes the source into `output` in
+// one pass, in place, and allocates nothing.
 //
 // Threading: a rebuild changes `output` in place; while it may be playing, MUSICStep runs with
 // the audio device locked. Everything else runs on the main thread alone.
@@ -39,9 +38,10 @@ extern uint8_t MUSICdebug;
 MUSIC *MUSICNew(void);
 // Frees the loop, every source sound, the list and the record; sets *music to null.
 void MUSICFree(MUSIC **music);
-// Hands SAMPLE to the generator, which appends it to its sources and now owns it. A null
-// generator or sample does nothing, silently.
-void MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample);
+// Hands SAMPLE to the generator, which appends it to its sources and now owns it: 1. A null
+// generator or sample, or a list that cannot grow, adds nothing, silently: 0, and the sample
+// stays the caller's.
+uint8_t MUSICAddSAMPLE(MUSIC *music, SAMPLE *sample);
 // Counts one step and rebuilds `output` when the countdown runs out (steps 1, 301, 601, ...).
 // With no sources the countdown is reset and nothing else happens. A null generator: nothing.
 void MUSICStep(MUSIC *music);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/sample_private.h"
 #include "core/module.h"
 
 MODULE_ID("SAMPLE  ", "20261222");
@@ -19,6 +20,9 @@ void SAMPLEError(void) {
   MODULEReport(SAMPLE_DEBUG, "SAMPLE error\n");
 }
 
+using vorn::audio::HasStorage;
+using vorn::audio::NewWithStorage;
+
 namespace {
 
 // Values are defined to wrap modulo 2^32; the arithmetic is done unsigned and converted back.
@@ -30,10 +34,6 @@ int32_t WrapSub(int32_t a, int32_t b) {
 }
 int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-bool HasStorage(const SAMPLE *sample) {
-  return sample != nullptr && sample->values != nullptr;
 }
 
 int32_t *NewStorage(int32_t n) {
@@ -257,7 +257,7 @@ SAMPLE *SAMPLEExtract(const SAMPLE *sample, int32_t from, int32_t to) {
   if (to > sample->length) to = sample->length;
   if (from < 0) from = 0;
   const int32_t n = to > from ? to - from : 0;
-  SAMPLE *part = SAMPLENew();
+  SAMPLE *part = NewWithStorage();
   if (part == nullptr) return nullptr;
   SAMPLESetLength(part, n);
   if (part->values == nullptr || part->length != n) {

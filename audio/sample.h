@@ -43,7 +43,8 @@ char *SAMPLEToASCII(const SAMPLE *sample);
 // ignored; a sign before the count is skipped, and a "-" without digits reads as 0. "SAMPLE{}"
 // (a "}" before any digit) and a count of 0 give an empty sample; otherwise the capacity is the
 // count. The storage grows only as numbers are found. Null when the text ends before the count
-// or any of the numbers, or the count exceeds 2147483647. Numbers wrap modulo 2^32.
+// or any of the numbers, the count exceeds 2147483647 or the storage cannot be allocated
+// (never a sample without storage). Numbers wrap modulo 2^32.
 SAMPLE *SAMPLEFromASCII(const char *text);
 // 1 when both have the same length and the same values in use; 0 otherwise or for bad arguments.
 uint8_t SAMPLEEqual(const SAMPLE *a, const SAMPLE *b);

@@ -1,5 +1,6 @@
 // SAMPLE's text form and raw PCM streams, the forms a sample takes outside the program; the
-// operations on samples are in sample.cpp. Only what the header offers is used here.
+// operations on samples are in sample.cpp. Beside the header, only the two private helpers of
+// audio/sample_private.h are shared with it.
 #include "audio/sample.h"
 
 #include <cstddef>
@@ -8,13 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "audio/sample_private.h"
 
-bool HasStorage(const SAMPLE *sample) {
-  return sample != nullptr && sample->values != nullptr;
-}
-
-} // namespace
+using vorn::audio::HasStorage;
+using vorn::audio::NewWithStorage;
 
 // ---- Text form
 
@@ -81,7 +79,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
     return nullptr;
   }
   while (*at != '\0' && !IsDigit(*at) && *at != '}') at++;
-  if (*at == '}') return SAMPLENew(); // the empty form "SAMPLE{}"
+  if (*at == '}') return NewWithStorage(); // the empty form "SAMPLE{}"
   if (*at == '\0') {
     SAMPLEError();
     return nullptr;
@@ -94,7 +92,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
       return nullptr;
     }
   }
-  SAMPLE *sample = SAMPLENew();
+  SAMPLE *sample = NewWithStorage();
   if (sample == nullptr) return nullptr;
   if (count == 0) SAMPLEError(); // the capacity cannot be set to 0 and stays at its default
   const auto n = static_cast<int32_t>(count);

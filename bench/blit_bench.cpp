@@ -13,6 +13,8 @@
 
 namespace {
 
+using vorn::bench::MemcpyBaseline;
+
 constexpr int32_t side = 256;
 constexpr int32_t cell = 8;
 constexpr size_t framebytes = side * side * sizeof(uint32_t);

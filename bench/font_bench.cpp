@@ -1,52 +1,87 @@
-// The console render of every frame: a 32 x 32 grid of character codes drawn through an 8 x 8
-// font into a 256 x 256 image, next to a memcpy of the same 256 KB frame as the baseline.
+// The console render of every frame: a 32 x 32 grid of character codes drawn through the built-in
+// 8 x 8 font into a 256 x 256 image; beside it SDL 1.2 doing the same 1024 colour-keyed blits of
+// 8 x 8 from a surface of the same sheet, and the memory limit (1024 x 8 row copies of 32 bytes).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "bench/baseline.h"
+#include "program/assets.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "text/font.h"
 
 namespace {
 
-constexpr int32_t frameside = 256;
-constexpr size_t framebytes = frameside * frameside * sizeof(uint32_t);
+using vorn::bench::RowCopyBaseline;
 
-void ConsoleRender(benchmark::State &state) {
+constexpr int32_t kSide = 256;
+
+// The grid's codes as the byte grid reaches them: cell (c, r) shows code (r * 32 + c) & 255.
+uint8_t Code(int32_t c, int32_t r) {
+  return static_cast<uint8_t>((r * 32 + c) & 255);
+}
+
+void ConsoleOurs(benchmark::State &state) {
   FONT *font = FONTNew();
   font->width = 8;
   font->height = 8;
-  font->image = IMGNew();
-  IMGResize(font->image, 256, 80);
-  // A sheet without pixel 0, as the built-in one: every glyph covers its whole cell.
-  for (int32_t y = 0; y < 80; y++) {
-    for (int32_t x = 0; x < 256; x++)
-      IMGSetPixel(font->image, x, y, 0xFFFFFFu - static_cast<uint32_t>(x ^ y));
-  }
+  font->image = IMGParsePNM(fontimage, sizeof fontimage);
   IMG *frame = IMGNew();
-  IMGResize(frame, frameside, frameside);
+  IMGResize(frame, kSide, kSide);
   font->target = frame;
   BYTEMAP *grid = BYTEMAPNew();
   BYTEMAPResize(grid, 32, 32);
   for (int32_t r = 0; r < 32; r++) {
-    for (int32_t c = 0; c < 32; c++) BYTEMAPSetPixel(grid, c, r, static_cast<uint32_t>(r * 32 + c) & 255);
+    for (int32_t c = 0; c < 32; c++) BYTEMAPSetPixel(grid, c, r, Code(c, r));
   }
   for (auto _ : state) {
     FONTDrawBYTEMAP(font, grid);
     benchmark::DoNotOptimize(frame->pixels);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(framebytes));
   BYTEMAPFree(&grid);
   FONTFree(&font);
   IMGFree(&frame);
 }
-BENCHMARK(ConsoleRender);
+BENCHMARK(ConsoleOurs)->Name("Console/ours");
 
-BENCHMARK_CAPTURE(MemcpyBaseline, Frame, framebytes);
+void ConsolePeer(benchmark::State &state) {
+  IMG *sheet = IMGParsePNM(fontimage, sizeof fontimage);
+  SDL_Surface *glyphs = SDL_CreateRGBSurface(SDL_SWSURFACE, sheet->width, sheet->height, 32, 0x00FF0000u,
+                                             0x0000FF00u, 0x000000FFu, 0);
+  SDL_Surface *frame =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+  if (glyphs == nullptr || frame == nullptr) {
+    state.SkipWithError("SDL cannot make the surfaces");
+    return;
+  }
+  SDL_LockSurface(glyphs);
+  for (int32_t y = 0; y < sheet->height; y++) {
+    auto *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(glyphs->pixels) + y * glyphs->pitch);
+    for (int32_t x = 0; x < sheet->width; x++) row[x] = sheet->pixels[y * sheet->width + x];
+  }
+  SDL_UnlockSurface(glyphs);
+  SDL_SetColorKey(glyphs, SDL_SRCCOLORKEY, 0); // the font's transparent key
+  for (auto _ : state) {
+    for (int32_t r = 0; r < 32; r++) {
+      for (int32_t c = 0; c < 32; c++) {
+        const int32_t code = Code(c, r);
+        SDL_Rect from = {static_cast<Sint16>(code % 32 * 8), static_cast<Sint16>(code / 32 * 8), 8, 8};
+        SDL_Rect to = {static_cast<Sint16>(c * 8), static_cast<Sint16>(r * 8), 8, 8};
+        SDL_BlitSurface(glyphs, &from, frame, &to);
+      }
+    }
+    benchmark::DoNotOptimize(frame->pixels);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(glyphs);
+  SDL_FreeSurface(frame);
+  IMGFree(&sheet);
+}
+BENCHMARK(ConsolePeer)->Name("Console/peer");
+
+BENCHMARK(RowCopyBaseline)->Name("Console/limit");
 
 } // namespace

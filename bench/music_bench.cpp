@@ -3,14 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "audio/music.h"
 #include "bench/baseline.h"
 #include "core/random.h"
 
 namespace {
+
+using vorn::bench::MemcpyBaseline;
 
 constexpr size_t kLoopBytes = static_cast<size_t>(MUSIC_LENGTH) * sizeof(int32_t);
 
@@ -32,10 +32,10 @@ MUSIC *MakeMusic() {
   return music;
 }
 
-void BM_MusicRebuild(benchmark::State &state) {
+void MusicRebuild(benchmark::State &state) {
   vorn::srand(0xBEBE8175);
   MUSIC *music = MakeMusic();
-  MUSICStep(music); // the first rebuild makes the scratch; the timed ones allocate nothing
+  MUSICStep(music); // the first rebuild may make what it keeps; the timed ones allocate nothing
   for (auto _ : state) {
     music->countdown = 1;
     MUSICStep(music);
@@ -45,8 +45,8 @@ void BM_MusicRebuild(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLoopBytes));
   MUSICFree(&music);
 }
-BENCHMARK(BM_MusicRebuild);
+BENCHMARK(MusicRebuild)->Name("Music/ours");
 
-BENCHMARK_CAPTURE(MemcpyBaseline, Loop, kLoopBytes);
+BENCHMARK_CAPTURE(MemcpyBaseline, Loop, kLoopBytes)->Name("Music/limit");
 
 } // namespace

@@ -13,6 +13,8 @@
 
 namespace {
 
+using vorn::bench::MemcpyBaseline;
+
 constexpr int32_t kWidth = 256, kHeight = 80;
 constexpr size_t kRasterBytes = size_t(kWidth) * kHeight * 3;
 

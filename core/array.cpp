@@ -90,22 +90,36 @@ ARRAY *ARRAYCopy(const ARRAY *array) {
   return NewWithRange(array, 0, array->count);
 }
 
-uint8_t ARRAYGrow(ARRAY *array) {
-  if (array == nullptr || array->capacity > INT32_MAX / 2) {
+// Doubles the capacity as often as it takes to hold NEEDED slots, in one allocation, so that a
+// growth that fails leaves the array exactly as it was; false then, or when the capacity would
+// not fit in 32 bits.
+static bool GrowToHold(ARRAY *array, int64_t needed) {
+  int64_t capacity = array->capacity;
+  do {
+    capacity = capacity < 1 ? 2 : capacity * 2;
+  } while (capacity < needed);
+  if (capacity > INT32_MAX) {
     ARRAYError();
-    return 0;
+    return false;
   }
-  int32_t capacity = array->capacity * 2;
   auto *items = static_cast<void **>(std::calloc(static_cast<size_t>(capacity), sizeof(void *)));
   if (items == nullptr) {
     ARRAYError();
-    return 0;
+    return false;
   }
   for (int32_t i = array->count - 1; i >= 0; i--) items[i] = array->items[i];
   std::free(array->items);
   array->items = items;
-  array->capacity = capacity;
-  return 1;
+  array->capacity = static_cast<int32_t>(capacity);
+  return true;
+}
+
+uint8_t ARRAYGrow(ARRAY *array) {
+  if (array == nullptr) {
+    ARRAYError();
+    return 0;
+  }
+  return GrowToHold(array, 0) ? 1 : 0;
 }
 
 void ARRAYPush(ARRAY *array, void *element) {
@@ -132,9 +146,7 @@ void ARRAYInsert(ARRAY *array, void *element, int32_t position) {
     ARRAYError();
     return;
   }
-  while (array->capacity <= array->count) {
-    if (!ARRAYGrow(array)) return;
-  }
+  if (array->capacity <= array->count && !GrowToHold(array, int64_t{array->count} + 1)) return;
   for (int32_t i = array->count - 1; i >= position; i--) array->items[i + 1] = array->items[i];
   array->items[position] = element;
   array->count++;
@@ -205,9 +217,9 @@ void ARRAYSplice(const ARRAY *source, ARRAY *destination, int32_t start, int32_t
     ARRAYError();
     return;
   }
-  while (destination->capacity < destination->count + n) {
-    if (!ARRAYGrow(destination)) return;
-  }
+  if (destination->capacity < destination->count + n &&
+      !GrowToHold(destination, int64_t{destination->count} + n))
+    return;
   for (int32_t i = destination->count - 1; i >= position; i--)
     destination->items[i + n] = destination->items[i];
   for (int32_t i = end - 1; i >= start; i--) {

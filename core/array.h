@@ -37,7 +37,8 @@ ARRAY *ARRAYCopy(const ARRAY *array);
 void ARRAYPush(ARRAY *array, void *element);
 // Removes and returns the last element; an empty array is refused (null).
 void *ARRAYPop(ARRAY *array);
-// Inserts ELEMENT before POSITION, 0 to count (count appends).
+// Inserts ELEMENT before POSITION, 0 to count (count appends), doubling the capacity first when
+// full; the array stays as it was if growing fails.
 void ARRAYInsert(ARRAY *array, void *element, int32_t position);
 // Removes the element at 0 <= POSITION < count and clears the slot freed at the top.
 void ARRAYRemove(ARRAY *array, int32_t position);
@@ -52,7 +53,8 @@ ARRAY *ARRAYSub(const ARRAY *array, int32_t start, int32_t end);
 // Removes the elements START to END - 1, closing the gap; same range rule as ARRAYSub.
 void ARRAYCut(ARRAY *array, int32_t start, int32_t end);
 // Inserts SOURCE's elements START to END - 1 into DESTINATION before POSITION (0 to the
-// destination's count). SOURCE and DESTINATION may be the same array.
+// destination's count). SOURCE and DESTINATION may be the same array. The capacity doubles as
+// often as needed in one allocation; if that fails the destination stays as it was.
 void ARRAYSplice(const ARRAY *source, ARRAY *destination, int32_t start, int32_t end, int32_t position);
 // Doubles the capacity, keeping the elements; 0 (array unchanged) when the slots cannot be
 // allocated or the doubled capacity would not fit in 32 bits.

@@ -79,8 +79,8 @@ int main(int argc, char **argv) {
   font->width = 8;
   font->height = 8;
   font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns its image from here on
-  IMGResize(banner, columns * 8, rows * 8);
-  if (!font->image || !banner->pixels) {
+  IMGResize(banner, columns * 8, rows * 8);               // refused, the banner keeps its old size
+  if (!font->image || banner->width != columns * 8 || banner->height != rows * 8) {
     FONTFree(&font);
     IMGFree(&banner);
     return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;

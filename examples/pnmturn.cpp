@@ -200,9 +200,12 @@ int main(int argc, char **argv) {
       // 1024 units make a full turn, and 512 leaves the picture upright.
       next = IMGRotate(image, 512 + steps[s].degrees * 1024 / 360);
     } else {
+      const int32_t w = steps[s].width, h = steps[s].height;
       next = IMGNew();
-      if (next) IMGResize(next, steps[s].width, steps[s].height);
-      if (next && next->pixels) IMGScale(image, next);
+      if (next) IMGResize(next, w, h);
+      // A refused resize leaves the new image at its first size, a refused scale leaves it blank:
+      // either way there is no picture of the asked size.
+      if (next && (next->width != w || next->height != h || !IMGScale(image, next))) IMGFree(&next);
     }
     IMGFree(&image);
     if (!next || !next->pixels) {

@@ -11,14 +11,13 @@
 #include "audio/sample.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tests/support/alloc_hook.h"
 
-// The targets are linked with --wrap=calloc: every calloc of the library lands here, and the
-// C library's (the sanitizer's) calloc is reached through the linker's alias.
-extern "C" void *__real_calloc(size_t count, size_t size);
-extern "C" void *__wrap_calloc(size_t count, size_t size) {
-  if (count != 0 && size > vorn::fuzz::kAllocationCap / count) return nullptr;
-  return __real_calloc(count, size);
-}
+// The targets link the tests' allocation hook with the library's malloc, calloc, realloc and
+// free wrapped; the cap is set before the engine hands over the first input.
+namespace {
+[[maybe_unused]] const bool capped = (vorn::alloc_hook::SetCap(vorn::fuzz::kAllocationCap), true);
+} // namespace
 
 namespace vorn::fuzz {
 

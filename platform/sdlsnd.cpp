@@ -55,6 +55,13 @@ SDLSND *SDLSNDNew(void) {
   snd->position = 0;
   snd->queue = ARRAYNew();
   BACKENDUnlockAudio();
+  if (snd->queue == nullptr) {
+    // Without its queue the object would allocate one later, in a frame: it is not made.
+    TraceLine("ERR ARRAYNew queue\n");
+    BACKENDCloseAudio();
+    std::free(snd);
+    return nullptr;
+  }
   // The device calls back only from here on, so the callback never sees a half-built object.
   BACKENDPauseAudio(0);
   return snd;

@@ -43,7 +43,8 @@ constexpr int32_t SDLSND_BUFFER_FRAMES = 4096;
 
 // Initialises all of SDL, opens the back end's audio device with SDLSNDCallback and the new object as its
 // user data and unpauses it: from then on it plays, silent while the queue is empty. Null when
-// SDL cannot be initialised, the object cannot be allocated or the device cannot be opened.
+// SDL cannot be initialised, the object or its queue cannot be allocated (the device is closed
+// again) or the device cannot be opened.
 SDLSND *SDLSNDNew(void);
 // Pauses and closes the device (no callback runs after this), releases `queue` (not its
 // SAMPLEs) and the object, and sets *snd to null.
@@ -59,7 +60,8 @@ SDLSND *SDLSNDCopy(const SDLSND *snd);
 // Placeholder: playing is the device's business; does nothing.
 void SDLSNDPlay(SDLSND *snd);
 // Appends SAMPLE at the end of the queue, under the device lock (call it without the lock).
-// A null object or SAMPLE is refused.
+// A null object or SAMPLE is refused; when a full queue cannot grow, SAMPLE is not queued and
+// the queue stays as it was.
 void SDLSNDPlaySAMPLE(SDLSND *snd, SAMPLE *sample);
 // Makes room for COUNT queued SAMPLEs, under the device lock (call it without the lock), so
 // that queueing up to that many allocates nothing; makes a missing queue as SDLSNDPlaySAMPLE

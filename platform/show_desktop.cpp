@@ -34,6 +34,9 @@ bool ShowConverted(SDL_Surface *screen, const IMG *image, int32_t w, int32_t h) 
   SDL_Surface *converted = SDL_DisplayFormat(lent);
   SDL_FreeSurface(lent);
   if (converted == nullptr) return false;
+  // The conversion keeps the alpha mask's per-surface alpha flag, which sends the blit down
+  // SDL's blending path (about seventy times slower) to reach the same opaque pixels.
+  SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
   SDL_UpperBlit(converted, nullptr, screen, nullptr);
   SDL_FreeSurface(converted);
   return true;

@@ -58,9 +58,11 @@ constexpr uint32_t seed = 0xBEBE8175u;
 // The sound queue is topped up while fewer than this many copies of the loop wait.
 constexpr int32_t queuedepth = 4;
 
-// Set-up cannot go on: say on one line what failed, why, and what to do.
+// Set-up cannot go on: say on one line what failed, why, and what to do, and release what was
+// made, so that nothing is left half-built.
 uint8_t Fail(const char *what, const char *why, const char *hint) {
   std::fprintf(stderr, "VORN4019: %s: %s%s\n", what, why, hint);
+  PROGRAMFree();
   return 0;
 }
 
@@ -77,12 +79,14 @@ bool WindowIsSeen(void) {
 }
 
 // Replaces the scroller's cursor *SLOT by a new one over COUNT elements of SIZE bytes at DATA;
-// the cursor it had is released, nothing else uses it.
-void SetCursor(CYCLE **slot, const void *data, int32_t size, int32_t count) {
+// the cursor it had is released, nothing else uses it. False, the slot unchanged, when the new
+// cursor cannot be made.
+bool SetCursor(CYCLE **slot, const void *data, int32_t size, int32_t count) {
   CYCLE *cursor = CYCLESet(CYCLENew(), data, size, count, 1);
-  if (cursor == nullptr) return;
+  if (cursor == nullptr) return false;
   CYCLEFree(*slot);
   *slot = cursor;
+  return true;
 }
 
 // Prints the five logo copies into the frame image, the first copy at the current phases.
@@ -105,7 +109,9 @@ uint8_t PROGRAMInit(void) {
   char what[64];
   std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
   display = SDLDPYNew();
-  const bool opened = display != nullptr && SDL_GetVideoSurface() != nullptr;
+  // SDLDPYNew fails only when its record cannot be allocated; SDL's own failure shows as no surface.
+  if (display == nullptr) return Fail(what, "out of memory", "");
+  const bool opened = SDL_GetVideoSurface() != nullptr;
   // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
   // a reason; the environment then tells which display was missing.
   if (opened ? !WindowIsSeen() : *SDL_GetError() == '\0') {
@@ -118,50 +124,54 @@ uint8_t PROGRAMInit(void) {
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
   // The queue gets room for its full depth now, so that feeding it never allocates in a frame.
-  SDLSNDReserve(sound, queuedepth);
+  if (sound != nullptr && !SDLSNDReserve(sound, queuedepth))
+    return Fail("cannot make the sound queue", "out of memory", "");
   SDLDPYSetMode(display, winwidth, winheight);
   if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
     return Fail("cannot set the window's video mode", SDL_GetError(), "");
   frame = IMGNew();
   IMGResize(frame, display->width, display->height);
-  if (frame == nullptr || frame->pixels == nullptr)
+  if (frame == nullptr || frame->width != display->width || frame->height != display->height)
     return Fail("cannot make the frame image", "out of memory", "");
 
   grid = BYTEMAPNew();
   BYTEMAPResize(grid, winwidth / 8, winheight / 8);
+  if (grid == nullptr || grid->width != winwidth / 8 || grid->height != winheight / 8)
+    return Fail("cannot make the character grid", "out of memory", "");
   font = FONTNew();
-  if (font != nullptr) {
-    font->width = 8;
-    font->height = 8;
-    font->image = IMGParsePNM(fontimage, sizeof fontimage);
-    font->target = frame;
-  }
+  if (font == nullptr) return Fail("cannot make the font", "out of memory", "");
+  font->width = 8;
+  font->height = 8;
+  font->image = IMGParsePNM(fontimage, sizeof fontimage);
+  font->target = frame;
+  if (font->image == nullptr) return Fail("cannot make the font", "out of memory", "");
 
   vorn::srand(seed);
 
   scroller1 = SCRLTXTYNew();
-  if (scroller1 != nullptr) {
-    scroller1->target = grid;
-    scroller1->y = (winheight / 8) * 3 / 4;
-    SetCursor(&scroller1->text, scrolltext, 1, TXTLength(scrolltext));
-    SetCursor(&scroller1->xoffset, xwave, 4, xwavecount);
-  }
+  if (scroller1 == nullptr) return Fail("cannot make the scrollers", "out of memory", "");
+  scroller1->target = grid;
+  scroller1->y = (winheight / 8) * 3 / 4;
+  if (!SetCursor(&scroller1->text, scrolltext, 1, TXTLength(scrolltext)) ||
+      !SetCursor(&scroller1->xoffset, xwave, 4, xwavecount))
+    return Fail("cannot make the scrollers", "out of memory", "");
   scroller2 = SCRLTXTYNew();
-  if (scroller2 != nullptr) {
-    scroller2->target = grid;
-    scroller2->y = winheight / 8 - 1;
-    SetCursor(&scroller2->text, scrolltext, 1, TXTLength(scrolltext));
-    SetCursor(&scroller2->xoffset, xwave, 4, xwavecount);
-    SetCursor(&scroller2->yoffset, ywave, 4, ywavecount);
-  }
+  if (scroller2 == nullptr) return Fail("cannot make the scrollers", "out of memory", "");
+  scroller2->target = grid;
+  scroller2->y = winheight / 8 - 1;
+  if (!SetCursor(&scroller2->text, scrolltext, 1, TXTLength(scrolltext)) ||
+      !SetCursor(&scroller2->xoffset, xwave, 4, xwavecount) ||
+      !SetCursor(&scroller2->yoffset, ywave, 4, ywavecount))
+    return Fail("cannot make the scrollers", "out of memory", "");
 
   for (QIX *&trail : qix) {
     trail = QIXNew();
-    if (trail != nullptr) trail->target = grid;
+    if (trail == nullptr) return Fail("cannot make the line trails", "out of memory", "");
+    trail->target = grid;
   }
   PROGRAMReroll();
 
-  PROGRAMMusicInit();
+  if (!PROGRAMMusicInit()) return Fail("cannot make the music", "out of memory", "");
 
   fpsrate = 25;
 
@@ -171,6 +181,22 @@ uint8_t PROGRAMInit(void) {
   logocy = (winheight / 8) / 2 - 2;
   QUITWatch();
   return 1;
+}
+
+void PROGRAMFree(void) {
+  // The sound output first: once it is closed no callback plays the music's loop any more.
+  if (sound != nullptr) SDLSNDFree(&sound);
+  if (music != nullptr) MUSICFree(&music);
+  for (QIX *&trail : qix) {
+    if (trail != nullptr) QIXFree(&trail);
+  }
+  if (scroller2 != nullptr) SCRLTXTYFree(&scroller2);
+  if (scroller1 != nullptr) SCRLTXTYFree(&scroller1);
+  if (font != nullptr) FONTFree(&font);
+  if (grid != nullptr) BYTEMAPFree(&grid);
+  if (frame != nullptr) IMGFree(&frame);
+  if (keyboard != nullptr) SDLKBDFree(&keyboard);
+  if (display != nullptr) SDLDPYFree(&display);
 }
 
 void PROGRAMReroll(void) {
@@ -185,13 +211,20 @@ void PROGRAMReroll(void) {
   }
 }
 
-void PROGRAMMusicInit(void) {
+uint8_t PROGRAMMusicInit(void) {
   music = MUSICNew();
+  if (music == nullptr) return 0;
   for (int32_t i = 0; i < sampletable.count; i++) {
     SAMPLE *copy = SAMPLECopy(&sampletable.records[i]);
     SAMPLEShiftRight(copy, 1);
-    MUSICAddSAMPLE(music, copy);
+    if (copy == nullptr || !MUSICAddSAMPLE(music, copy)) {
+      // A loop missing one of its sounds is not the demo's music: none is made.
+      if (copy != nullptr) SAMPLEFree(&copy);
+      MUSICFree(&music);
+      return 0;
+    }
   }
+  return 1;
 }
 
 void PROGRAMMusicFeed(void) {

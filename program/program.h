@@ -4,8 +4,9 @@
 // and a random music loop plays from the six built-in sounds.
 //
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
-// frames through the back end's loop (platform/backend.h), forever on the desktop. Every scene
-// object lives from set-up to process exit and is never freed; the run ends only through ESC
+// frames through the back end's loop (platform/backend.h), forever on the desktop. In the demo
+// every scene object lives from set-up to the end of the run and is never freed (PROGRAMFree,
+// which releases them, serves a failed set-up and the tests); the run ends only through ESC
 // (or F2, or a quit request: the window's close button, an interrupt or terminate signal),
 // which ends it through the back end: exit(0) on the desktop; in a web page the loop stops
 // and the sound device closes. On the desktop it also ends when the connection to an X display
@@ -60,7 +61,7 @@ extern uint8_t doscroll; // the scrollers are stepped and drawn (key 1)
 extern uint8_t dospare;  // toggled by key 2; read by nothing
 extern uint8_t doqix[3]; // trail k is drawn and stepped (keys q, w, e; 3 toggles all three)
 
-// The scene, made by PROGRAMInit and never freed.
+// The scene, made by PROGRAMInit; the demo never frees it (PROGRAMFree would).
 extern SDLDPY *display;     // the window, winwidth x winheight
 extern SDLKBD *keyboard;    // one key code per frame
 extern SDLSND *sound;       // the sound output; null when no audio device could be opened
@@ -78,20 +79,27 @@ extern MUSIC *music;        // the music generator over the six built-in sounds,
 // wrappers call it.
 extern "C" int SDL_main(int argc, char *argv[]);
 
-// Builds the scene in its fixed order. Returns 1; when the window, the keyboard, the frame
-// image or the video mode cannot be made it prints one line on standard error saying what
-// failed and returns 0, leaving the rest unmade. A window that draws nowhere (SDL's dummy or
-// offscreen video driver, its fallback when no display is reached) counts as failed unless
+// Builds the scene in its fixed order. Returns 1; when any part of it cannot be made (the
+// window, the keyboard, the video mode, or memory for any scene object, the sound queue's room
+// included) it prints one line on standard error saying what failed, releases what it had made
+// (PROGRAMFree) and returns 0. Only the sound output may be missing: without a device (or the
+// memory for it) the scene runs silent. A window that draws nowhere (SDL's dummy or offscreen
+// video driver, its fallback when no display is reached) counts as failed unless
 // SDL_VIDEODRIVER names that driver, as headless runs do; its line then says which display
 // was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...: cannot
-// connect to display :99". Call once, after SDL_Init.
+// connect to display :99". Call after SDL_Init, once, or again after PROGRAMFree.
 uint8_t PROGRAMInit(void);
+// Releases every scene object PROGRAMInit made and sets its pointer to null. The demo never
+// calls it (its scene lives to the exit); a failing set-up does, and so may a caller that wants
+// to build the scene anew.
+void PROGRAMFree(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
 // Hands PROGRAMFrame to the back end's loop: SDL's runs it forever and never returns.
 void PROGRAMLoop(void);
 // Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
-void PROGRAMMusicInit(void);
+// 1 made; 0 when memory runs out, with `music` null and nothing left allocated.
+uint8_t PROGRAMMusicInit(void);
 // Steps the music under the device lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)

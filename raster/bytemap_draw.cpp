@@ -107,18 +107,30 @@ void BYTEMAPDrawLine(BYTEMAP *map, int32_t x0, int32_t y0, int32_t x1, int32_t y
     BYTEMAPSetPixel(map, x0, y0, value);
     return;
   }
-  if (dx >= dy) {
-    const int64_t step = sy * ((dy * 65536) / dx);
-    int64_t y = int64_t{y0} * 65536 + 32768;
-    for (int64_t x = x0; x != x1; x += sx, y += step) {
-      BYTEMAPSetPixel(map, static_cast<int32_t>(x), static_cast<int32_t>(y >> 16), value);
+  // Walks the line, handing each point to PLOT.
+  auto walk = [&](auto plot) {
+    if (dx >= dy) {
+      const int64_t step = sy * ((dy * 65536) / dx);
+      int64_t y = int64_t{y0} * 65536 + 32768;
+      for (int64_t x = x0; x != x1; x += sx, y += step) plot(x, y >> 16);
+    } else {
+      const int64_t step = sx * ((dx * 65536) / dy);
+      int64_t x = int64_t{x0} * 65536 + 32768;
+      for (int64_t y = y0; y != y1; y += sy, x += step) plot(x >> 16, y);
     }
+  };
+  // Every point lies in the box of the two ends (a step is the slope rounded towards 0), so
+  // with both ends on the map no point needs its own check.
+  const bool inside = map->pixels != nullptr && x0 >= 0 && x1 < map->width && std::min(y0, y1) >= 0 &&
+                      std::max(y0, y1) < map->height;
+  if (inside) {
+    uint8_t *pixels = map->pixels;
+    const int64_t width = map->width;
+    walk([=](int64_t x, int64_t y) { pixels[y * width + x] = value; });
   } else {
-    const int64_t step = sx * ((dx * 65536) / dy);
-    int64_t x = int64_t{x0} * 65536 + 32768;
-    for (int64_t y = y0; y != y1; y += sy, x += step) {
-      BYTEMAPSetPixel(map, static_cast<int32_t>(x >> 16), static_cast<int32_t>(y), value);
-    }
+    walk([=](int64_t x, int64_t y) {
+      BYTEMAPSetPixel(map, static_cast<int32_t>(x), static_cast<int32_t>(y), value);
+    });
   }
 }
 
@@ -130,13 +142,12 @@ int32_t *BYTEMAPScaleRuns(int32_t a, int32_t b) {
   return vorn::draw::ScaleRuns(a, b);
 }
 
-void BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
-  vorn::draw::Scale(source, destination, BYTEMAPError);
+uint8_t BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
+  return vorn::draw::Scale(source, destination, BYTEMAPError) ? 1 : 0;
 }
 
 BYTEMAP *BYTEMAPRotate(const BYTEMAP *source, int32_t angle) {
-  return vorn::draw::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize, BYTEMAPGetPixel,
-                            BYTEMAPSetPixel>(source, angle, BYTEMAPError);
+  return vorn::draw::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize>(source, angle, BYTEMAPError);
 }
 
 void BYTEMAPBlitSpaced(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, int32_t sy, int32_t dx,

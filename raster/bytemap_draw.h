@@ -5,8 +5,9 @@
 //
 // Ownership: every operation draws into rasters the caller owns and keeps nothing. Only
 // BYTEMAPLinePoints and BYTEMAPScaleRuns (a block the caller releases with std::free) and
-// BYTEMAPRotate (a new map the caller releases with BYTEMAPFree) allocate. The source is always
-// the first argument, the destination the second; they may be the same map.
+// BYTEMAPRotate (a new map the caller releases with BYTEMAPFree) allocate, and BYTEMAPScale for
+// the length of the call. The source is always the first argument, the destination the second;
+// they may be the same map.
 //
 // Refusals: a null map or value array, and the other refusals listed, call BYTEMAPError and draw
 // nothing. Shapes that lie wholly outside are skipped silently. Coordinates are signed 32-bit
@@ -56,8 +57,11 @@ int32_t *BYTEMAPLinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // 2^31 - 1 or more. The caller frees it with std::free.
 int32_t *BYTEMAPScaleRuns(int32_t a, int32_t b);
 // Nearest-neighbour scale of SOURCE into DESTINATION's current width and height (set them with
-// BYTEMAPResize first). A raster of size 0 either way leaves the destination unchanged.
-void BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination);
+// BYTEMAPResize first). A raster of size 0 either way leaves the destination unchanged. The two
+// run tables it walks by are allocated for the call and released; when they cannot be, the
+// destination is left unchanged too, with BYTEMAPError. 1 done (nothing to do included); 0 refused
+// or out of memory.
+uint8_t BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination);
 // A new map, (size * 92667) >> 16 on each side, holding SOURCE turned by ANGLE (1024 a full
 // turn; 512 upright, each 256 more a quarter turn counterclockwise), 0 where nothing of the
 // source lands. Null on a null source, a result too large for a map, or allocation failure.

@@ -194,21 +194,24 @@ inline int32_t *ScaleRuns(int32_t a, int32_t b) {
 // columns or rows by the run table; a shrinking one takes the last source column or row of each
 // run, except the rows of a shrinking height under a growing width, which take the first. A
 // finished destination row that a growing height repeats is copied, not rebuilt.
+// True when done (a raster of size 0 has nothing to do); false, the destination unchanged, when
+// refused or when the run tables cannot be allocated.
 template <typename R>
-void Scale(const R *source, R *destination, void (*error)(void)) {
+bool Scale(const R *source, R *destination, void (*error)(void)) {
   if (!HasPixels(source) || !HasPixels(destination) || destination->width < 0 || destination->height < 0) {
     error();
-    return;
+    return false;
   }
   const int64_t sw = source->width, sh = source->height;
   const int64_t w = destination->width, h = destination->height;
-  if (sw <= 0 || sh <= 0 || w == 0 || h == 0) return;
+  if (sw <= 0 || sh <= 0 || w == 0 || h == 0) return true;
   int32_t *q = ScaleRuns(destination->width, source->width);
   int32_t *r = ScaleRuns(destination->height, source->height);
   if (q == nullptr || r == nullptr) {
     std::free(q);
     std::free(r);
-    return;
+    error();
+    return false;
   }
   const PixelOf<R> *s = source->pixels;
   PixelOf<R> *d = destination->pixels;
@@ -267,13 +270,19 @@ void Scale(const R *source, R *destination, void (*error)(void)) {
   }
   std::free(q);
   std::free(r);
+  return true;
 }
 
-// Rotation by ANGLE sine-table units into a new raster about 1.414 times the source's size,
-// every result pixel read back from the source through GetPixel (0 outside it). Null on a null
-// source or pixel array (with the error print), on a result size beyond the raster limits
-// (with the error print) or when the new raster cannot be made.
-template <typename R, auto New, auto Free, auto Resize, auto GetPixel, auto SetPixel>
+// Rotation by ANGLE sine-table units into a new raster about 1.414 times the source's size. Result
+// pixel (x, y) is source pixel (u, v), 0 outside the source, with
+//   u = scx + (((x - rcx) * c) >> 15) - (((y - rcy) * s) >> 15)
+//   v = scy + (((x - rcx) * s) >> 15) + (((y - rcy) * c) >> 15)
+// for the table's sine s and cosine c. The walk forms each product as a running sum (one step of
+// c or s per pixel or row), which gives the products' exact values, and shifts each on its own as
+// the formula does; the edges of each row's run inside the source are found once per row. Null on a null
+// source or pixel array (with the error print), on a result size beyond the raster limits (with the error
+// print) or when the new raster cannot be made.
+template <typename R, auto New, auto Free, auto Resize>
 R *Rotate(const R *source, int32_t angle, void (*error)(void)) {
   if (!HasPixels(source)) {
     error();
@@ -296,13 +305,48 @@ R *Rotate(const R *source, int32_t angle, void (*error)(void)) {
   const int64_t s = sintable[((-int64_t{angle}) % n + n) % n];
   const int64_t c = sintable[((-(int64_t{angle} + 256)) % n + n) % n];
   const int64_t scx = sw / 2, scy = sh / 2, rcx = rw / 2, rcy = rh / 2;
-  for (int64_t y = rh - 1; y >= 0; y--) {
-    for (int64_t x = rw - 1; x >= 0; x--) {
-      const int64_t u = scx + (((x - rcx) * c) >> 15) - (((y - rcy) * s) >> 15);
-      const int64_t v = scy + (((x - rcx) * s) >> 15) + (((y - rcy) * c) >> 15);
-      SetPixel(result, static_cast<int32_t>(x), static_cast<int32_t>(y),
-               GetPixel(source, Clamp32(u), Clamp32(v)));
+  const PixelOf<R> *from = source->pixels;
+  PixelOf<R> *to = result->pixels;
+  // The products of row y (y - rcy) * s and (y - rcy) * c, and of the row's first pixel x = 0.
+  int64_t ys = (0 - rcy) * s, yc = (0 - rcy) * c;
+  const int64_t xs0 = (0 - rcx) * s, xc0 = (0 - rcx) * c;
+  // The first x of [0, rw) at which PRED holds, for a PRED that once true stays true (rw if none).
+  auto first = [rw](auto pred) {
+    int64_t lo = 0, hi = rw;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (pred(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
     }
+    return lo;
+  };
+  // Along a row, u and v each move one way only (the sign of c, of s), so the pixels whose
+  // source lies inside form one run [a, b): found by halving, then walked without checks.
+  auto run = [&first](int64_t base, int64_t product0, int64_t slope, int64_t size, int64_t *a, int64_t *b) {
+    auto at = [=](int64_t x) { return base + ((product0 + x * slope) >> 15); };
+    if (slope >= 0) {
+      *a = first([&](int64_t x) { return at(x) >= 0; });
+      *b = first([&](int64_t x) { return at(x) >= size; });
+    } else {
+      *a = first([&](int64_t x) { return at(x) < size; });
+      *b = first([&](int64_t x) { return at(x) < 0; });
+    }
+  };
+  for (int64_t y = 0; y < rh; y++, ys += s, yc += c) {
+    const int64_t u0 = scx - (ys >> 15), v0 = scy + (yc >> 15);
+    PixelOf<R> *line = to + y * rw;
+    int64_t ua = 0, ub = 0, va = 0, vb = 0;
+    run(u0, xc0, c, sw, &ua, &ub);
+    run(v0, xs0, s, sh, &va, &vb);
+    const int64_t a = std::max(ua, va), b = std::max(a, std::min(ub, vb));
+    for (int64_t x = 0; x < a; x++) line[x] = 0;
+    int64_t xs = xs0 + a * s, xc = xc0 + a * c;
+    for (int64_t x = a; x < b; x++, xs += s, xc += c)
+      line[x] = from[(v0 + (xs >> 15)) * sw + u0 + (xc >> 15)];
+    for (int64_t x = b; x < rw; x++) line[x] = 0;
   }
   return result;
 }

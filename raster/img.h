@@ -34,8 +34,8 @@ IMG *IMGNew(void);
 void IMGFree(IMG **image);
 // Replaces the pixels by a zeroed W x H array; the old contents are dropped, x and y stay.
 // Negative sizes, or sizes whose pixel count or byte size does not fit in a signed 32-bit value,
-// are refused and leave the image as it was. If the array cannot be allocated the image keeps
-// the new width and height without pixels, and later operations refuse it.
+// are refused and leave the image as it was; so does a new array that cannot be allocated (the
+// old one is released only once the new one is there), with IMGError.
 void IMGResize(IMG *image, int32_t w, int32_t h);
 // Sets every pixel to 0.
 void IMGClear(IMG *image);

@@ -66,13 +66,12 @@ int32_t *IMGScaleRuns(int32_t a, int32_t b) {
   return vorn::draw::ScaleRuns(a, b);
 }
 
-void IMGScale(const IMG *source, IMG *destination) {
-  vorn::draw::Scale(source, destination, IMGError);
+uint8_t IMGScale(const IMG *source, IMG *destination) {
+  return vorn::draw::Scale(source, destination, IMGError) ? 1 : 0;
 }
 
 IMG *IMGRotate(const IMG *source, int32_t angle) {
-  return vorn::draw::Rotate<IMG, IMGNew, IMGFree, IMGResize, IMGGetPixel, IMGSetPixel>(source, angle,
-                                                                                       IMGError);
+  return vorn::draw::Rotate<IMG, IMGNew, IMGFree, IMGResize>(source, angle, IMGError);
 }
 
 void IMGBlitSpaced(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,

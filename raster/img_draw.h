@@ -8,7 +8,8 @@
 //
 // Ownership: every operation draws into images the caller owns and keeps nothing. Only
 // IMGLinePoints and IMGScaleRuns (a block the caller releases with std::free) and IMGRotate (a
-// new image the caller releases with IMGFree) allocate. The source is always the first
+// new image the caller releases with IMGFree) allocate, and IMGScale for the length of the call.
+// The source is always the first
 // argument, the destination the second; they may be the same image.
 //
 // Refusals: a null image or pixel array, and the other refusals listed, call IMGError and draw
@@ -52,8 +53,11 @@ int32_t *IMGLinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // 2^31 - 1 or more. The caller frees it with std::free.
 int32_t *IMGScaleRuns(int32_t a, int32_t b);
 // Nearest-neighbour scale of SOURCE into DESTINATION's current width and height (set them with
-// IMGResize first). A raster of size 0 either way leaves the destination unchanged.
-void IMGScale(const IMG *source, IMG *destination);
+// IMGResize first). A raster of size 0 either way leaves the destination unchanged. The two
+// run tables it walks by are allocated for the call and released; when they cannot be, the
+// destination is left unchanged too, with IMGError. 1 done (nothing to do included); 0 refused
+// or out of memory.
+uint8_t IMGScale(const IMG *source, IMG *destination);
 // A new image, (size * 92667) >> 16 on each side, holding SOURCE turned by ANGLE (1024 a full
 // turn; 512 upright, each 256 more a quarter turn counterclockwise), 0 where nothing of the
 // source lands. Null on a null source, a result too large for an image, or allocation failure.

@@ -73,22 +73,24 @@ struct Twin {
     *r = nullptr;
   }
 
-  // True when the raster now holds a zeroed W x H array. Sizes that are negative or too large
-  // are refused and leave the raster as it was; a failed allocation leaves it without pixels.
+  // True when the raster now holds a zeroed W x H array. Sizes that are negative or too large,
+  // and a new array that cannot be allocated, are refused and leave the raster as it was: the
+  // old array is released only once the new one is there.
   static bool Resize(R *r, int32_t w, int32_t h) {
     int64_t count = PixelCount<Pixel>(w, h);
     if (r == nullptr || count < 0) {
       Error();
       return false;
     }
-    std::free(r->pixels);
-    r->pixels = Allocate(count);
-    r->width = w;
-    r->height = h;
-    if (r->pixels == nullptr) {
+    Pixel *pixels = Allocate(count);
+    if (pixels == nullptr) {
       Error();
       return false;
     }
+    std::free(r->pixels);
+    r->pixels = pixels;
+    r->width = w;
+    r->height = h;
     return true;
   }
 

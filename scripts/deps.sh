@@ -18,14 +18,13 @@ vorn_need_packages() {
 # What building the library and the demo needs.
 VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
 
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual X server with the tools
-# that drive and photograph a real window, and clang with its fuzzing runtime.
-VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
-  clang libclang-rt-14-dev)
+# What the tests need on top: GoogleTest, Google Benchmark with the benchmarks' peers (SDL_gfx,
+# libnetpbm), a virtual X server with the tools that drive and photograph a real window, and
+# clang with its fuzzing runtime.
+VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libnetpbm-dev xvfb xauth xdotool x11-utils
+  x11-apps imagemagick libx11-dev clang libclang-rt-14-dev)
 # The formatting check, and the package check's look at the manual pages and desktop entry.
 VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
-# The peer of the netpbm benchmark (bench/netpbm_bench.cpp): libnetpbm's P6 reader and writer.
-VORN_TEST_PACKAGES+=(libnetpbm-dev)
 
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)

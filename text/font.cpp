@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/module.h"
 #include "raster/bytemap.h"
@@ -70,6 +71,98 @@ void DrawGlyph(FONT *font, GLYPHRULE rule) {
   }
   // The pen moves even when the blit refused, so a text keeps its spacing.
   font->x = Wrap(static_cast<int64_t>(font->x) + font->width);
+}
+
+// The console's cell path, for fonts 8 pixels wide: a glyph row is then eight 32-bit pixels, which
+// the compiler compares with the key and copies as whole vectors.
+constexpr int32_t kCellWidth = 8;
+
+// For each of the 256 codes of an 8-pixel-wide font, its glyph's top-left pixel in the font
+// image, or null when the glyph does not lie wholly inside the image (the general blit then
+// clips it). The origins are stepped along the sheet's rows, not divided out per code.
+void CellOrigins(const FONT *font, const uint32_t *origins[256]) {
+  const int64_t imagewidth = font->image->width, imageheight = font->image->height;
+  int64_t gx = 0, line = 0;
+  for (int32_t code = 0; code < 256; code++) {
+    const int64_t gy = line * font->height;
+    const bool whole = gx + kCellWidth <= imagewidth && gy + font->height <= imageheight;
+    origins[code] = whole ? font->image->pixels + gy * imagewidth + gx : nullptr;
+    // The image is at least a cell wide here, so one step back keeps gx inside its row.
+    gx += kCellWidth;
+    if (gx >= imagewidth) {
+      gx -= imagewidth;
+      line++;
+    }
+  }
+}
+
+// One transparent 8-pixel-wide cell of HEIGHT rows from GLYPH to TO, rows STRIDE pixels apart in
+// each image: the rule of IMGBlitTransparent (key 0 skipped), row by row. The two images differ
+// (the caller makes sure), so a whole row may be read before any of it is written, which lets the
+// compiler compare and copy each row as whole vectors; the usual 8-row cell gets a loop of its own.
+template <int32_t kRows>
+void DrawCell(const uint32_t *__restrict glyph, int64_t glyphstride, uint32_t *__restrict to,
+              int64_t tostride, int32_t height) {
+  const int32_t rows = kRows > 0 ? kRows : height;
+  // Unrolled, the eight rows of a cell are one run of vector loads and stores.
+#pragma GCC unroll 8
+  for (int32_t row = 0; row < rows; row++, glyph += glyphstride, to += tostride) {
+    // Branch-free, as a mask: a key pixel keeps the destination, any other replaces it.
+    uint32_t g[kCellWidth];
+    std::memcpy(g, glyph, sizeof g);
+    for (int32_t i = 0; i < kCellWidth; i++) to[i] = g[i] | (to[i] & (0u - static_cast<uint32_t>(g[i] == 0)));
+  }
+}
+
+// FONTDrawBYTEMAP's walk for a font 8 pixels wide whose images have pixels and differ, from the
+// first visible cell (COLUMN0, ROW) at pixel (PX, PY): whole cells by DrawCell, cut ones by
+// FONTDrawChar, the pen and the character left as the cell-by-cell walk leaves them. Everything
+// the walk reads is held in locals, since a pixel written could otherwise be the font's fields.
+// kRows is the cell height when the compiler may know it (8), else 0.
+template <int32_t kRows>
+void DrawCells(FONT *font, const BYTEMAP *map, int64_t px, int64_t py, int64_t column0, int64_t row) {
+  const uint32_t *origins[256];
+  CellOrigins(font, origins);
+  const int64_t targetwidth = font->target->width, targetheight = font->target->height;
+  const int64_t imagewidth = font->image->width, height = font->height;
+  const int64_t mapwidth = map->width, mapheight = map->height;
+  uint32_t *pixels = font->target->pixels;
+  int32_t character = font->character;
+  for (; py < targetheight && row < mapheight; row++, py += height) {
+    const bool rowinside = py >= 0 && py + height <= targetheight;
+    const uint8_t *codes = map->pixels + row * mapwidth;
+    uint32_t *band = pixels + py * targetwidth;
+    int64_t column = column0, cx = px;
+    // A cell that stands partly off the target or whose glyph is cut by the font image.
+    auto cut = [&] {
+      // Both positions lie inside the target's range here, so they fit in 32 bits.
+      font->character = character;
+      font->x = static_cast<int32_t>(cx);
+      font->y = static_cast<int32_t>(py);
+      FONTDrawChar(font);
+    };
+    // Left to right as ever: the cells off the left edge, the whole ones, those off the right.
+    for (; column < mapwidth && cx < targetwidth && (cx < 0 || !rowinside); column++, cx += kCellWidth) {
+      character = codes[column];
+      cut();
+    }
+    for (; column < mapwidth && cx + kCellWidth <= targetwidth && rowinside; column++, cx += kCellWidth) {
+      character = codes[column];
+      const uint32_t *glyph = origins[codes[column]];
+      if (glyph != nullptr) {
+        DrawCell<kRows>(glyph, imagewidth, band + cx, targetwidth, static_cast<int32_t>(height));
+      } else {
+        cut();
+      }
+    }
+    for (; column < mapwidth && cx < targetwidth; column++, cx += kCellWidth) {
+      character = codes[column];
+      cut();
+    }
+  }
+  font->character = character;
+  font->x = static_cast<int32_t>(px);
+  font->y = Wrap(py);
 }
 
 // One hexadecimal digit, 0 to 15, as an upper-case character.
@@ -215,6 +308,17 @@ void FONTDrawBYTEMAP(FONT *font, const BYTEMAP *map) {
   if (py < 0) {
     row = -py / font->height;
     py = py % font->height;
+  }
+  // The cell path draws the cells whose glyph and landing place lie wholly inside their images;
+  // every other cell, and every font or image it does not fit, goes through FONTDrawChar.
+  if (font->width == kCellWidth && font->image->pixels != nullptr && target->pixels != nullptr &&
+      font->image != target && map->pixels != nullptr && font->image->width >= kCellWidth) {
+    if (font->height == 8) {
+      DrawCells<8>(font, map, px, py, column0, row);
+    } else {
+      DrawCells<0>(font, map, px, py, column0, row);
+    }
+    return;
   }
   font->x = static_cast<int32_t>(px);
   font->y = static_cast<int32_t>(py);

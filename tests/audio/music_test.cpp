@@ -145,6 +145,53 @@ TEST_F(MusicTest, LoopDecaysByAQuarterAndSourcesAreCutOrPadded) {
   }
 }
 
+// The rebuild against its definition in whole-sample passes: the source added to a silent loop
+// of the same length (cut or padded), rotated right by the offset, plus the old loop; the old
+// loop doubled, that added, and the sum shifted right by 2, every sum wrapping. Loop values near
+// the 32-bit limits make the sums wrap; sources shorter, longer and as long as the loop, and
+// empty, land at each of the offsets the seeds draw.
+TEST_F(MusicTest, RebuildMatchesTheWholeSamplePasses) {
+  const int32_t lengths[] = {0, 1, 1000, 37921, MUSIC_LENGTH, MUSIC_LENGTH + 3, 176400};
+  uint32_t noise = 4019;
+  auto next = [&noise] {
+    noise = noise * 1103515245u + 12345u;
+    return static_cast<int32_t>(noise ^ (noise >> 13));
+  };
+  for (int32_t length : lengths) {
+    Values values(static_cast<size_t>(length));
+    for (int32_t &v : values) v = next();
+    MUSICAddSAMPLE(music, SampleOf(values));
+  }
+  SAMPLE *expected = SAMPLENew();
+  SAMPLESetLength(expected, MUSIC_LENGTH);
+  SAMPLE *scratch = SAMPLENew();
+  SAMPLESetLength(scratch, MUSIC_LENGTH);
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    for (int32_t i = 0; i < MUSIC_LENGTH; i++) music->output->values[i] = i % 3 == 0 ? INT32_MAX - i : next();
+    SAMPLECopyRange(music->output, expected, MUSIC_LENGTH, 0, 0);
+    vorn::srand(seed);
+    const int32_t index = vorn::rand() % music->samples->count;
+    int32_t shift = 0;
+    for (int32_t part = 1; part <= 4; part++) shift += (vorn::rand() % 2) * (MUSIC_LENGTH >> part);
+    SAMPLEClear(scratch);
+    SAMPLEAdd(scratch, static_cast<const SAMPLE *>(ARRAYGet(music->samples, index)));
+    SAMPLERotateRight(scratch, shift);
+    SAMPLEAdd(scratch, expected);
+    SAMPLEShiftLeft(expected, 1);
+    SAMPLEAdd(expected, scratch);
+    SAMPLEShiftRight(expected, 2);
+    vorn::srand(seed);
+    music->countdown = 1;
+    MUSICStep(music);
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < MUSIC_LENGTH; i++) wrong += music->output->values[i] != expected->values[i];
+    EXPECT_EQ(wrong, 0) << "source " << index << ", offset " << shift;
+  }
+  SAMPLEFree(&expected);
+  SAMPLEFree(&scratch);
+}
+
 TEST_F(MusicTest, StepWithoutSourcesOnlyResetsTheCountdown) {
   vorn::srand(5);
   MUSICStep(music);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "raster/img.h"
 
@@ -213,6 +214,70 @@ TEST_F(SdldpyTest, ShowImgFillsTheTopLeftCornerCutToTheWindow) {
       for (int32_t x = 0; x < 18; x++) {
         EXPECT_EQ(WindowPixel(x, 0), x < c.w ? Pattern(x, 0) & 0xFFFFFFu : kBackground) << "x " << x;
         EXPECT_EQ(WindowPixel(x, 1), kBackground) << "x " << x;
+      }
+    }
+    IMGFree(&image);
+  }
+}
+
+// The window surface's bytes, row by row, without the padding SDL may keep at the end of a row.
+std::vector<uint8_t> WindowBytes() {
+  SDL_Surface *screen = SDL_GetVideoSurface();
+  SDL_LockSurface(screen);
+  const auto *pixels = static_cast<const uint8_t *>(screen->pixels);
+  const int32_t row = screen->w * screen->format->BytesPerPixel;
+  std::vector<uint8_t> bytes;
+  for (int32_t y = 0; y < screen->h; y++)
+    bytes.insert(bytes.end(), pixels + y * screen->pitch, pixels + y * screen->pitch + row);
+  SDL_UnlockSurface(screen);
+  return bytes;
+}
+
+// What the window showed before the show dropped the converted surface's alpha flag: the image
+// lent with an alpha mask, converted to the display format and blitted with the flag it keeps.
+void ShowTheBlendingWay(const IMG *image) {
+  SDL_Surface *screen = SDL_GetVideoSurface();
+  SDL_Surface *lent =
+      SDL_CreateRGBSurfaceFrom(const_cast<uint32_t *>(image->pixels), image->width, image->height, 32,
+                               image->width * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+  ASSERT_NE(lent, nullptr);
+  SDL_Surface *converted = SDL_DisplayFormat(lent);
+  SDL_FreeSurface(lent);
+  ASSERT_NE(converted, nullptr);
+  SDL_UpperBlit(converted, nullptr, screen, nullptr);
+  SDL_FreeSurface(converted);
+}
+
+TEST_F(SdldpyTest, ShowImgLeavesTheWindowBytesAsTheBlendingBlitDid) {
+  // Every top byte and every channel value occurs: the pattern, then noise over all 32 bits.
+  uint32_t noise = 4019;
+  struct {
+    const char *name;
+    int32_t w, h;
+    bool random;
+  } cases[] = {{"pattern", 256, 256, false}, {"noise", 256, 256, true}, {"noise, cut", 300, 200, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    IMG *image = PatternImage(c.w, c.h);
+    if (c.random) {
+      for (int32_t i = 0; i < c.w * c.h; i++) {
+        noise = noise * 1103515245u + 12345u;
+        image->pixels[i] = noise ^ (noise >> 15) ^ (noise << 13);
+      }
+    }
+    FillWindow(kBackground);
+    ShowTheBlendingWay(image);
+    std::vector<uint8_t> before = WindowBytes();
+    FillWindow(kBackground);
+    SDLDPYShowIMG(display, image);
+    EXPECT_TRUE(WindowBytes() == before);
+    if (c.w == 256 && c.h == 256) {
+      // The copying show puts the same colours there.
+      SDLDPYShowIMGCopy(display, image);
+      for (int32_t y = 0; y < 256; y += 3) {
+        for (int32_t x = 0; x < 256; x += 5) {
+          ASSERT_EQ(WindowPixel(x, y), image->pixels[y * 256 + x] & 0xFFFFFFu) << x << ", " << y;
+        }
       }
     }
     IMGFree(&image);

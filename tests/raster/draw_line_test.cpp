@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -226,6 +227,58 @@ TEST(LinePointsTest, EveryListIsAConnectedWalkFromStartToEnd) {
         EXPECT_LE(std::abs(p[2 + 2 * i] - p[2 * i]), 1);
       }
     }
+  }
+}
+
+// The lines the reference walks below are checked on: flat, steep, diagonal, one point, each in
+// both directions, with ends on the map's edges, partly or wholly off it, and far apart.
+struct Segment {
+  int32_t x0, y0, x1, y1;
+};
+const Segment kSegments[] = {
+    {0, 0, 0, 0},      {5, 7, 5, 7},      {0, 0, 15, 0},          {15, 0, 0, 0},   {0, 3, 15, 4},
+    {15, 11, 0, 3},    {0, 0, 0, 11},     {3, 11, 3, 0},          {2, 0, 4, 11},   {4, 11, 2, 0},
+    {0, 0, 11, 11},    {11, 0, 0, 11},    {15, 11, 0, 0},         {1, 10, 14, 1},  {7, 2, 9, 10},
+    {13, 5, 12, 6},    {0, 11, 15, 0},    {-3, 2, 20, 9},         {4, -5, 9, 30},  {-40, -40, 60, 50},
+    {16, 0, 16, 11},   {0, 12, 15, 12},   {-1, 0, -1, 11},        {8, -2, 8, 14},  {-20, 5, -1, 5},
+    {14, 3, 40000, 9}, {3, -50000, 9, 7}, {-70000, 11, 70000, 0}, {-5, -5, -1, -1}};
+
+// BYTEMAPDrawLine's walk with every cell checked: the ends ordered by x, a 16.16
+// position stepped by the slope rounded towards 0, one cell short of the far end, each cell set
+// through the checked set-pixel.
+void ReferenceDrawLine(BYTEMAP *map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t value) {
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  if (x1 < 0 || x0 >= map->width || (y0 < 0 && y1 < 0) || (y0 >= map->height && y1 >= map->height)) return;
+  int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  if (dx == 0 && dy == 0) {
+    BYTEMAPSetPixel(map, x0, y0, value);
+  } else if (dx >= dy) {
+    const int64_t step = sy * ((dy * 65536) / dx);
+    int64_t y = int64_t{y0} * 65536 + 32768;
+    for (int64_t x = x0; x != x1; x += sx, y += step)
+      BYTEMAPSetPixel(map, static_cast<int32_t>(x), static_cast<int32_t>(y >> 16), value);
+  } else {
+    const int64_t step = sx * ((dx * 65536) / dy);
+    int64_t x = int64_t{x0} * 65536 + 32768;
+    for (int64_t y = y0; y != y1; y += sy, x += step)
+      BYTEMAPSetPixel(map, static_cast<int32_t>(x >> 16), static_cast<int32_t>(y), value);
+  }
+}
+
+TEST_F(BytemapLineTest, DrawnLinesMatchTheCheckedWalk) {
+  for (const Segment &s : kSegments) {
+    SCOPED_TRACE(testing::Message() << "(" << s.x0 << ", " << s.y0 << ") to (" << s.x1 << ", " << s.y1
+                                    << ")");
+    BYTEMAP *drawn = this->Blank(16, 12), *expected = this->Blank(16, 12);
+    BYTEMAPDrawLine(drawn, s.x0, s.y0, s.x1, s.y1, 7);
+    ReferenceDrawLine(expected, s.x0, s.y0, s.x1, s.y1, 7);
+    EXPECT_EQ(BytemapDraw::Pic(drawn), BytemapDraw::Pic(expected));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sintable.h"
 #include "tests/raster/draw_test_api.h"
 
 namespace {
@@ -72,7 +73,7 @@ TYPED_TEST(ScaleTest, EachOfTheFourWalksMapsColumnsAndRows) {
     SCOPED_TRACE(c.name);
     auto *source = this->Pic(c.source);
     auto *destination = this->Blank(c.w, c.h);
-    EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, destination); }), "");
+    EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, destination), 1); }), "");
     EXPECT_EQ(TypeParam::Pic(destination), c.expect);
   }
 }
@@ -83,19 +84,20 @@ TYPED_TEST(ScaleTest, EmptyRastersChangeNothingAndMissingOnesAreErrors) {
   auto *empty = this->Blank(0, 0);
   auto *flat = this->Blank(2, 0);
   EXPECT_EQ(Printed<TypeParam>([&] {
-              TypeParam::Scale(empty, destination);
-              TypeParam::Scale(source, empty);
-              TypeParam::Scale(source, flat);
+              // Nothing to do is done.
+              EXPECT_EQ(TypeParam::Scale(empty, destination), 1);
+              EXPECT_EQ(TypeParam::Scale(source, empty), 1);
+              EXPECT_EQ(TypeParam::Scale(source, flat), 1);
             }),
             "");
   EXPECT_EQ(TypeParam::Pic(destination), "99\n99\n");
   typename TypeParam::R missing = {};
   missing.width = missing.height = 2;
   const std::string error = TypeParam::kError;
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(nullptr, destination); }), error);
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, &missing); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(nullptr, destination), 0); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, &missing), 0); }), error);
   destination->width = -2; // a width no resize gives, refused before anything is read
-  EXPECT_EQ(Printed<TypeParam>([&] { TypeParam::Scale(source, destination); }), error);
+  EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Scale(source, destination), 0); }), error);
   destination->width = 2;
   EXPECT_EQ(TypeParam::Pic(destination), "99\n99\n");
 }
@@ -153,6 +155,46 @@ TYPED_TEST(RotateTest, ResultSizeAndRefusals) {
             TypeParam::kError);
   EXPECT_EQ(Printed<TypeParam>([&] { EXPECT_EQ(TypeParam::Rotate(&missing, 0), nullptr); }),
             TypeParam::kError);
+}
+
+// The rotation against its formula evaluated pixel by pixel with products: result pixel (x, y)
+// is source pixel (u, v), 0 outside, u = scx + ((x - rcx) c >> 15) - ((y - rcy) s >> 15) and
+// v = scy + ((x - rcx) s >> 15) + ((y - rcy) c >> 15). Negative, odd and wrapped angles, and
+// sources of odd, even, thin and single-pixel sizes.
+TYPED_TEST(RotateTest, EveryPixelFollowsTheFormula) {
+  const int32_t angles[] = {0,   1,   -1,  3,    -7,   100,  255,  256,     257,       -256,
+                            511, 513, 767, -769, 1023, 1025, 4099, -100001, INT32_MAX, INT32_MIN};
+  struct Size {
+    int32_t w, h;
+  } sizes[] = {{1, 1}, {2, 3}, {17, 5}, {3, 40}, {32, 32}, {33, 21}};
+  for (const Size &size : sizes) {
+    auto *source = this->Blank(size.w, size.h);
+    for (int32_t y = 0; y < size.h; y++) {
+      for (int32_t x = 0; x < size.w; x++) TypeParam::Set(source, x, y, static_cast<uint32_t>(1 + x + 7 * y));
+    }
+    for (int32_t angle : angles) {
+      SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << ", angle " << angle);
+      auto *turned = this->Keep(TypeParam::Rotate(source, angle));
+      ASSERT_NE(turned, nullptr);
+      const int64_t n = 1024;
+      const int64_t s = sintable[((-int64_t{angle}) % n + n) % n];
+      const int64_t c = sintable[((-(int64_t{angle} + 256)) % n + n) % n];
+      const int64_t rw = turned->width, rh = turned->height;
+      int32_t wrong = 0;
+      for (int64_t y = 0; y < rh; y++) {
+        for (int64_t x = 0; x < rw; x++) {
+          const int64_t u = size.w / 2 + (((x - rw / 2) * c) >> 15) - (((y - rh / 2) * s) >> 15);
+          const int64_t v = size.h / 2 + (((x - rw / 2) * s) >> 15) + (((y - rh / 2) * c) >> 15);
+          const uint32_t expect =
+              u >= 0 && u < size.w && v >= 0 && v < size.h
+                  ? TypeParam::Get(source, static_cast<int32_t>(u), static_cast<int32_t>(v))
+                  : 0u;
+          wrong += TypeParam::Get(turned, static_cast<int32_t>(x), static_cast<int32_t>(y)) != expect;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST(RotateWideTest, SidesBeyondTheThirtyTwoBitProductTurnExactly) {

@@ -36,7 +36,7 @@ struct BytemapDraw : BytemapApi {
     return BYTEMAPLinePoints(x0, y0, x1, y1);
   }
   static int32_t *ScaleRuns(int32_t a, int32_t b) { return BYTEMAPScaleRuns(a, b); }
-  static void Scale(const R *s, R *d) { BYTEMAPScale(s, d); }
+  static uint8_t Scale(const R *s, R *d) { return BYTEMAPScale(s, d); }
   static R *Rotate(const R *s, int32_t angle) { return BYTEMAPRotate(s, angle); }
   static void BlitSpaced(const R *s, R *d, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t w,
                          int32_t h, int32_t stepx, int32_t stepy) {
@@ -80,7 +80,7 @@ struct ImgDraw : ImgApi {
     return IMGLinePoints(x0, y0, x1, y1);
   }
   static int32_t *ScaleRuns(int32_t a, int32_t b) { return IMGScaleRuns(a, b); }
-  static void Scale(const R *s, R *d) { IMGScale(s, d); }
+  static uint8_t Scale(const R *s, R *d) { return IMGScale(s, d); }
   static R *Rotate(const R *s, int32_t angle) { return IMGRotate(s, angle); }
   static void BlitSpaced(const R *s, R *d, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t w,
                          int32_t h, int32_t stepx, int32_t stepy) {

@@ -7,10 +7,11 @@
 //
 //   soak [--frames N] [--rss-slack KB]     N frames (20000); KB of growth allowed (256, -1: off)
 //
-// Counting: the binary is linked with --wrap for malloc, calloc, realloc and free, so every
-// such call made by the library's code lands in the counters below (the sound callback's
-// too: the modelled device runs it inside the frames' sleeps). SDL's allocations inside its own shared
-// libraries are not counted; the resident memory shows whether they grow.
+// Counting: the binary links the tests' allocation hook (tests/support/alloc_hook.h), so every
+// malloc, calloc, realloc and free call made by the library's code, and every operator new and
+// delete in the process, lands in its counters (the sound callback's too: the modelled device
+// runs it inside the frames' sleeps). SDL's allocations inside its own shared libraries are not
+// counted; the resident memory shows whether they grow.
 //
 // After each frame that applied a key it also checks the key's effect (6 and 5 set the frame
 // rate, 1 toggles the scrollers, 3 the three trails, space re-rolls the trails' characters
@@ -19,12 +20,10 @@
 // Prints one summary line and exits 0, or names what failed and exits 1.
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include <unistd.h>
@@ -32,54 +31,9 @@
 #include "core/random.h"
 #include "platform/fps.h"
 #include "program/program.h"
+#include "tests/support/alloc_hook.h"
 #include "tools/headless/headless.h"
 #include "tools/headless/vtime.h"
-
-extern "C" {
-void *__real_malloc(size_t size);
-void *__real_calloc(size_t count, size_t size);
-void *__real_realloc(void *block, size_t size);
-void __real_free(void *block);
-}
-
-namespace {
-
-std::atomic<uint64_t> allocations{0}; // malloc, calloc and realloc calls of the library
-std::atomic<uint64_t> releases{0};    // its free calls with a block
-
-} // namespace
-
-extern "C" {
-void *__wrap_malloc(size_t size) {
-  allocations++;
-  return __real_malloc(size);
-}
-void *__wrap_calloc(size_t count, size_t size) {
-  allocations++;
-  return __real_calloc(count, size);
-}
-void *__wrap_realloc(void *block, size_t size) {
-  allocations++;
-  return __real_realloc(block, size);
-}
-void __wrap_free(void *block) {
-  if (block != nullptr) releases++;
-  __real_free(block);
-}
-}
-
-// C++ allocations anywhere in the process go through the counted malloc too.
-void *operator new(size_t size) {
-  void *block = std::malloc(size > 0 ? size : 1);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-void operator delete(void *block) noexcept {
-  std::free(block);
-}
-void operator delete(void *block, size_t) noexcept {
-  std::free(block);
-}
 
 namespace {
 
@@ -169,10 +123,10 @@ uint8_t Measure(void *context, int32_t frame) {
   const int64_t f = frame - 1;
   const uint8_t scroll = doscroll;
   const uint8_t trails[3] = {doqix[0], doqix[1], doqix[2]};
-  const uint64_t before = allocations.load(), freed = releases.load();
+  const uint64_t before = vorn::alloc_hook::Allocations(), freed = vorn::alloc_hook::Releases();
   PROGRAMFrame();
-  const uint64_t made = allocations.load() - before;
-  if (f > 0) soak.later_frees += releases.load() - freed;
+  const uint64_t made = vorn::alloc_hook::Allocations() - before;
+  if (f > 0) soak.later_frees += vorn::alloc_hook::Releases() - freed;
   if (Pressed(f)) {
     soak.presses++;
     if (!KeyTookEffect(KeyOf(f), scroll, trails)) soak.missed++;

@@ -7,6 +7,7 @@
 
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
 
 namespace {
@@ -390,6 +391,73 @@ TEST(FontConsoleTest, LargerMapThanTargetIsCutAtTheTarget) {
   BYTEMAPFree(&map);
   FONTFree(&font);
   IMGFree(&frame);
+}
+
+// The console against its definition, cell by cell: every cell of the map blitted transparent
+// with IMGBlitTransparent at (x + c * width, y + r * height), which clips it at every edge of the
+// target and of the font image. Sheets with key pixels over a noisy target show what is skipped;
+// sheets whose width is no multiple of the cell, or too short for all 256 codes, give glyphs cut
+// by the sheet; the positions put the map across each edge and corner of the target.
+TEST(FontConsoleTest, ConsoleMatchesTransparentBlitsOfEveryCell) {
+  struct Sheet {
+    int32_t w, h, cellheight;
+  } sheets[] = {{256, 80, 8}, {100, 40, 8},   {8, 300, 8}, {7, 64, 8},
+                {256, 80, 5}, {256, 200, 11}, {252, 88, 8}};
+  struct Target {
+    int32_t w, h;
+  } targets[] = {{64, 32}, {61, 45}};
+  struct Place {
+    int32_t x, y;
+  } places[] = {{0, 0},   {3, 5},   {-1, -1}, {-8, -8}, {-13, -11}, {-5, 20}, {20, -5},  {57, 25},
+                {60, 28}, {63, 31}, {56, 24}, {-70, 0}, {0, -40},   {64, 0},  {-79, -3}, {30, 44}};
+  const uint32_t seed = 0x4019u;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  uint32_t noise = seed;
+  auto next = [&noise] {
+    noise = noise * 1103515245u + 12345u;
+    return noise >> 8;
+  };
+  BYTEMAP *map = BYTEMAPNew();
+  BYTEMAPResize(map, 11, 7);
+  for (int32_t i = 0; i < 11 * 7; i++) map->pixels[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (const Sheet &sheet : sheets) {
+    FONT *font = FONTNew();
+    font->width = 8;
+    font->height = sheet.cellheight;
+    font->image = BlankImage(sheet.w, sheet.h);
+    for (int32_t i = 0; i < sheet.w * sheet.h; i++) font->image->pixels[i] = next() % 3 == 0 ? 0u : next();
+    for (const Target &t : targets) {
+      IMG *background = BlankImage(t.w, t.h);
+      for (int32_t i = 0; i < t.w * t.h; i++) background->pixels[i] = next() | 1u;
+      IMG *drawn = IMGCopy(background), *expected = IMGCopy(background);
+      for (const Place &p : places) {
+        SCOPED_TRACE(testing::Message()
+                     << "sheet " << sheet.w << " x " << sheet.h << ", cell height " << sheet.cellheight
+                     << ", target " << t.w << " x " << t.h << ", map at " << p.x << ", " << p.y);
+        IMGBlitOpaque(background, drawn, 0, 0, 0, 0, t.w, t.h);
+        IMGBlitOpaque(background, expected, 0, 0, 0, 0, t.w, t.h);
+        for (int32_t r = 0; r < map->height; r++) {
+          for (int32_t c = 0; c < map->width; c++) {
+            const int32_t k = BYTEMAPGetPixel(map, c, r) * 8;
+            IMGBlitTransparent(font->image, expected, k % sheet.w, k / sheet.w * sheet.cellheight,
+                               p.x + c * 8, p.y + r * sheet.cellheight, 8, sheet.cellheight);
+          }
+        }
+        map->x = p.x;
+        map->y = p.y;
+        font->target = drawn;
+        FONTDrawBYTEMAP(font, map);
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < t.w * t.h; i++) wrong += drawn->pixels[i] != expected->pixels[i];
+        EXPECT_EQ(wrong, 0);
+      }
+      IMGFree(&background);
+      IMGFree(&drawn);
+      IMGFree(&expected);
+    }
+    FONTFree(&font);
+  }
+  BYTEMAPFree(&map);
 }
 
 TEST_F(FontTest, ConsoleRefusals) {
