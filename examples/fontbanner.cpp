@@ -5,9 +5,14 @@
 // Each LINE is one row of text; the image is 8 pixels per character wide and 8 per line high,
 // white where a line is shorter than the longest. Every byte draws its glyph, so codes 0 to 12
 // give the font's small coloured pictures.
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "program/assets.h"
 #include "raster/img.h"
@@ -15,27 +20,71 @@
 #include "text/font.h"
 
 static const char usage[] = "usage: fontbanner OUT.ppm LINE...\n";
+static const char help[] =
+    "Draws each LINE as a row of 8 x 8 characters of the built-in font, black on white, into a\n"
+    "P6 image 8 pixels per character wide and 8 per line high (at most 1024 of each).\n";
+
+// Says what is wrong with the command line, then the usage; the exit status for it.
+static int Refuse(const char *why) {
+  std::fprintf(stderr, "fontbanner: %s\n%s", why, usage);
+  return 2;
+}
+
+// Writes IMAGE to NAME as P6. The writer checks every write and the close; a file it could
+// not finish (a full disk, a file-size limit) is removed here, and one line says why.
+static bool Save(const IMG *image, const char *name) {
+  // A file that may not be written is left alone: only what this program made is removed.
+  if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
+    std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  errno = 0;
+  if (IMGSavePPM(image, name)) return true;
+  const int error = errno;
+  std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name,
+               error ? std::strerror(error) : "the write failed");
+  struct stat made;
+  if (stat(name, &made) == 0 && S_ISREG(made.st_mode)) std::remove(name);
+  return false;
+}
 
 int main(int argc, char **argv) {
-  if (argc < 3) return std::fputs(usage, stderr), 2;
+  // Past a file-size limit a write fails with its reason instead of the signal ending the run.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::printf("%s%s", usage, help);
+    return 0;
+  }
+  if (argc < 3) return Refuse(argc < 2 ? "needs OUT.ppm and at least one LINE" : "needs at least one LINE");
   int32_t columns = 0, rows = argc - 2;
+  if (rows > 1024) return Refuse("more than 1024 lines");
   for (int i = 2; i < argc; i++) {
     size_t length = std::strlen(argv[i]);
-    if (length > 1024) return std::fprintf(stderr, "fontbanner: a line is longer than 1024 characters\n"), 2;
+    if (length > 1024) {
+      char why[96];
+      std::snprintf(why, sizeof why, "line %d has %zu characters; 1024 is the most", i - 1, length);
+      return Refuse(why);
+    }
     if (static_cast<int32_t>(length) > columns) columns = static_cast<int32_t>(length);
   }
-  if (columns == 0) return std::fprintf(stderr, "fontbanner: every line is empty\n"), 2;
-  if (rows > 1024) return std::fprintf(stderr, "fontbanner: more than 1024 lines\n"), 2;
+  if (columns == 0) return Refuse("every line is empty: nothing to draw");
 
   FONT *font = FONTNew();
   IMG *banner = IMGNew();
-  if (!font || !banner) return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  if (!font || !banner) {
+    FONTFree(&font);
+    IMGFree(&banner);
+    return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  }
   font->width = 8;
   font->height = 8;
   font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns its image from here on
   IMGResize(banner, columns * 8, rows * 8);               // refused, the banner keeps its old size
-  if (!font->image || banner->width != columns * 8 || banner->height != rows * 8)
+  if (!font->image || banner->width != columns * 8 || banner->height != rows * 8) {
+    FONTFree(&font);
+    IMGFree(&banner);
     return std::fprintf(stderr, "fontbanner: out of memory\n"), 1;
+  }
   IMGFillRect(banner, 0, 0, banner->width, banner->height, 0xFFFFFF);
   font->target = banner;
   for (int i = 2; i < argc; i++) {
@@ -43,9 +92,8 @@ int main(int argc, char **argv) {
     font->y = (i - 2) * 8;
     FONTPrint(font, argv[i]);
   }
-  uint8_t written = IMGSavePPM(banner, argv[1]);
+  const bool written = Save(banner, argv[1]);
   FONTFree(&font);
   IMGFree(&banner);
-  if (!written) return std::fprintf(stderr, "fontbanner: %s: cannot write\n", argv[1]), 1;
-  return 0;
+  return written ? 0 : 1;
 }

@@ -6,71 +6,215 @@
 // canvas about 1.414 times as wide and as high (the corners stay black; a long, narrow picture
 // turned far loses its ends); "size" resamples to WIDTH x HEIGHT, nearest neighbour. Without
 // steps the image is only converted to P6.
+//
+// The library takes samples as they are: a file whose maximum is not 255 keeps its numbers
+// (a 16-bit file comes out garbled), and a raw raster that ends early reads as white. pnmturn
+// reads the header itself to warn of both.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "raster/img.h"
 #include "raster/img_draw.h"
 
 // The rotation sizes its canvas with 32-bit products of the side length.
 static const int32_t maxturn = 23173;
+static const int32_t maxsize = 16384;
+static const int32_t maxsteps = 64;
 
 static const char usage[] = "usage: pnmturn IN.pnm OUT.ppm [turn DEGREES] [size WIDTH HEIGHT] ...\n";
+static const char help[] =
+    "Reads a netpbm image (P1 to P6), runs the steps in the order given and writes a P6 image.\n"
+    "  turn DEGREES         turn counterclockwise, -3600 to 3600 degrees, into a canvas about\n"
+    "                       1.414 times as wide and as high\n"
+    "  size WIDTH HEIGHT    resample to WIDTH x HEIGHT (1 to 16384 each), nearest neighbour\n";
 
-// A whole decimal argument within LOW..HIGH, or false.
-static bool Number(const char *text, long low, long high, int32_t *out) {
+struct Step {
+  char kind; // 't' turn, 's' size
+  int32_t degrees, width, height;
+};
+
+// Says what is wrong with the command line, then the usage; the exit status for it.
+static int Refuse(const char *format, const char *a, const char *b = "", const char *c = "") {
+  std::fprintf(stderr, "pnmturn: ");
+  std::fprintf(stderr, format, a, b, c);
+  std::fprintf(stderr, "\n%s", usage);
+  return 2;
+}
+
+// A whole decimal argument within LOW..HIGH into *OUT: null, or else the reason.
+static const char *Number(const char *text, long low, long high, int32_t *out) {
+  static char reason[64];
   char *end = nullptr;
   errno = 0;
   long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
-  *out = static_cast<int32_t>(value);
-  return true;
+  if (errno != 0 || end == text || *end != '\0') {
+    std::snprintf(reason, sizeof reason, "must be a whole number from %ld to %ld", low, high);
+  } else if (value < low || value > high) {
+    std::snprintf(reason, sizeof reason, "must be %ld or %s", value < low ? low : high,
+                  value < low ? "more" : "less");
+  } else {
+    *out = static_cast<int32_t>(value);
+    return nullptr;
+  }
+  return reason;
+}
+
+// The steps in ARGV from I on, all checked before anything is read; the usage status on a bad one.
+static int ParseSteps(int argc, char **argv, Step *steps, int32_t *count) {
+  for (int i = 3; i < argc;) {
+    const char *word = argv[i];
+    if (*count == maxsteps) return Refuse("more than %s steps", "64");
+    Step &step = steps[(*count)++];
+    if (!std::strcmp(word, "turn")) {
+      if (i + 1 >= argc) return Refuse("turn: needs DEGREES", "");
+      const char *why = Number(argv[i + 1], -3600, 3600, &step.degrees);
+      if (why) return Refuse("turn %s: the angle in degrees %s", argv[i + 1], why);
+      step.kind = 't';
+      i += 2;
+    } else if (!std::strcmp(word, "size")) {
+      if (i + 2 >= argc) return Refuse("size: needs WIDTH and HEIGHT", "");
+      const char *why = Number(argv[i + 1], 1, maxsize, &step.width);
+      if (why) return Refuse("size %s %s: the width %s", argv[i + 1], argv[i + 2], why);
+      why = Number(argv[i + 2], 1, maxsize, &step.height);
+      if (why) return Refuse("size %s %s: the height %s", argv[i + 1], argv[i + 2], why);
+      step.kind = 's';
+      i += 3;
+    } else {
+      return Refuse("'%s' is no step: turn DEGREES or size WIDTH HEIGHT", word);
+    }
+  }
+  return 0;
+}
+
+// Warns of what the library's reader takes as it comes: a maximum other than 255 and a raw
+// raster shorter than the header says. The header is read as the reader reads it: magic,
+// width, height and maximum (none in P1 and P4) with blanks and '#' comments between, and the
+// byte that ends the last number before the raster.
+static void Inspect(const char *name) {
+  std::FILE *file = std::fopen(name, "rb");
+  if (!file) return;
+  int format = 0, fields = 0, c = std::fgetc(file);
+  long value[3] = {0, 0, 0};
+  while (c != EOF && (format == 0 || fields < (format == 1 || format == 4 ? 2 : 3))) {
+    if (c < '!' || c > '~') {
+      c = std::fgetc(file);
+    } else if (c == 'P' && format == 0) {
+      c = std::fgetc(file);
+      if (c < '1' || c > '6') break;
+      format = c - '0';
+      c = std::fgetc(file);
+    } else if (c == '#') {
+      while (c != EOF && c != '\n') c = std::fgetc(file);
+      c = std::fgetc(file);
+    } else {
+      long n = 0;
+      for (; c >= '0' && c <= '9'; c = std::fgetc(file)) n = n < 100000000 ? n * 10 + (c - '0') : n;
+      if (fields < 3) value[fields++] = n; // a number no field takes is stepped over
+      c = std::fgetc(file);                // the byte that ended the number
+    }
+  }
+  const long start = std::ftell(file) - (c == EOF ? 0 : 1);
+  struct stat info;
+  const bool sized = fstat(fileno(file), &info) == 0;
+  std::fclose(file);
+  if (format == 0 || fields < 2 || !sized) return;
+  const long width = value[0], height = value[1], maximum = value[2];
+  if (format != 1 && format != 4 && maximum != 255) {
+    std::fprintf(stderr,
+                 "pnmturn: warning: %s: the maximum value is %ld, not 255; samples are taken as they are%s\n",
+                 name, maximum, maximum > 255 ? ", so a 16-bit file comes out garbled" : " (not scaled)");
+  }
+  if (format < 4) return;
+  const long long sample = maximum > 255 ? 2 : 1;
+  const long long raster = format == 4
+                               ? (width + 7) / 8 * static_cast<long long>(height)
+                               : width * static_cast<long long>(height) * (format == 6 ? 3 : 1) * sample;
+  const long long have = static_cast<long long>(info.st_size) - start;
+  if (have < raster) {
+    const long long missing = raster - have;
+    std::fprintf(
+        stderr,
+        "pnmturn: warning: %s: the raster is %lld byte%s short of %ld x %ld; the rest reads as white\n", name,
+        missing, missing == 1 ? "" : "s", width, height);
+  }
+}
+
+// Writes IMAGE to NAME as P6. The writer checks every write and the close; a file it could
+// not finish (a full disk, a file-size limit) is removed here, and one line says why.
+static bool Save(const IMG *image, const char *name) {
+  // A file that may not be written is left alone: only what this program made is removed.
+  if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
+    std::fprintf(stderr, "pnmturn: cannot write %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  errno = 0;
+  if (IMGSavePPM(image, name)) return true;
+  const int error = errno;
+  std::fprintf(stderr, "pnmturn: cannot write %s: %s\n", name,
+               error ? std::strerror(error) : "the write failed");
+  struct stat made;
+  if (stat(name, &made) == 0 && S_ISREG(made.st_mode)) std::remove(name);
+  return false;
 }
 
 int main(int argc, char **argv) {
-  if (argc < 3) return std::fputs(usage, stderr), 2;
+  // Past a file-size limit a write fails with its reason instead of the signal ending pnmturn.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::printf("%s%s", usage, help);
+    return 0;
+  }
+  if (argc < 3) return Refuse(argc < 2 ? "needs IN and OUT" : "needs OUT after %s", argc < 2 ? "" : argv[1]);
   const char *in = argv[1], *out = argv[2];
+  Step steps[maxsteps];
+  int32_t count = 0;
+  if (int status = ParseSteps(argc, argv, steps, &count)) return status;
+
   std::FILE *probe = std::fopen(in, "rb");
   if (!probe) return std::fprintf(stderr, "pnmturn: %s: %s\n", in, std::strerror(errno)), 1;
   std::fclose(probe);
   IMG *image = IMGLoadPNM(in);
   if (!image || !image->pixels) {
+    IMGFree(&image);
     std::fprintf(stderr, "pnmturn: %s: not a netpbm image (P1 to P6)\n", in);
     return 1;
   }
-  for (int i = 3; i < argc; i++) {
-    int32_t degrees = 0, w = 0, h = 0;
+  Inspect(in);
+  for (int32_t s = 0; s < count; s++) {
     IMG *next = nullptr;
-    if (!std::strcmp(argv[i], "turn") && i + 1 < argc && Number(argv[i + 1], -3600, 3600, &degrees)) {
+    if (steps[s].kind == 't') {
       if (image->width > maxturn || image->height > maxturn) {
+        std::fprintf(stderr,
+                     "pnmturn: turn %d: only pictures up to %d pixels a side can be turned, not %d x %d\n",
+                     steps[s].degrees, maxturn, image->width, image->height);
         IMGFree(&image);
-        return std::fprintf(stderr, "pnmturn: only pictures up to %d pixels a side can be turned\n", maxturn),
-               1;
+        return 1;
       }
       // 1024 units make a full turn, and 512 leaves the picture upright.
-      next = IMGRotate(image, 512 + degrees * 1024 / 360);
-      i += 1;
-    } else if (!std::strcmp(argv[i], "size") && i + 2 < argc && Number(argv[i + 1], 1, 16384, &w) &&
-               Number(argv[i + 2], 1, 16384, &h)) {
+      next = IMGRotate(image, 512 + steps[s].degrees * 1024 / 360);
+    } else {
+      const int32_t w = steps[s].width, h = steps[s].height;
       next = IMGNew();
       if (next) IMGResize(next, w, h);
       // A refused resize leaves the new image at its first size, a refused scale leaves it blank:
       // either way there is no picture of the asked size.
       if (next && (next->width != w || next->height != h || !IMGScale(image, next))) IMGFree(&next);
-      i += 2;
-    } else {
-      IMGFree(&image);
-      return std::fputs(usage, stderr), 2;
     }
     IMGFree(&image);
-    if (!next || !next->pixels) return std::fprintf(stderr, "pnmturn: out of memory\n"), 1;
+    if (!next || !next->pixels) {
+      IMGFree(&next);
+      return std::fprintf(stderr, "pnmturn: out of memory\n"), 1;
+    }
     image = next;
   }
-  uint8_t written = IMGSavePPM(image, out);
+  const bool written = Save(image, out);
   IMGFree(&image);
-  if (!written) return std::fprintf(stderr, "pnmturn: %s: cannot write\n", out), 1;
-  return 0;
+  return written ? 0 : 1;
 }

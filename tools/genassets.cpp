@@ -13,6 +13,7 @@
 //
 // The sounds are synthesised here in double precision; nothing of this runs in the demo. The
 // output depends only on the source, so the same source gives the same bytes.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -100,11 +101,20 @@ double ToNumber(const std::string &word, const std::string &where) {
   return value;
 }
 
+// A file cut short must not stay: the build would take it for a finished output next time.
 void WriteFile(const char *path, const std::string &bytes) {
+  errno = 0;
   std::FILE *out = std::fopen(path, "wb");
-  if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-      std::fclose(out) != 0)
-    Fail(path, "cannot write");
+  if (out == nullptr) Fail(path, std::string("cannot write: ") + std::strerror(errno));
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  int error = errno;
+  if (std::fclose(out) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return;
+  std::remove(path);
+  Fail(path, std::string("cannot write: ") + (error != 0 ? std::strerror(error) : "the write failed"));
 }
 
 std::string Banner(const char *source) {

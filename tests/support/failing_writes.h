@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -72,3 +73,27 @@ struct FailingSink {
     return ::fopencookie(this, "wb", functions);
   }
 };
+
+// Runs the shell command COMMAND under a file-size limit of LIMIT bytes, as above: its standard
+// error is what `printed` holds, its standard input and output are /dev/null, and `result` is
+// its exit status.
+inline LimitedRun CommandWithFileSizeLimit(uint64_t limit, const std::string &command) {
+  return WithFileSizeLimit(limit, [&command] {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDIN_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+    return 127;
+  });
+}
+
+// Runs BODY under a file-size limit as WithFileSizeLimit does, with what it prints on standard
+// error in `printed` instead.
+template <typename Body>
+LimitedRun WithFileSizeLimitSayingOnStderr(uint64_t limit, Body body) {
+  return WithFileSizeLimit(limit, [&body] {
+    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+    return body();
+  });
+}

@@ -77,7 +77,31 @@ TEST(RecordOptions, HelpIsAnsweredWhateverElseIsGiven) {
   RECOPTIONS *options = Parse({"--assets", "a", "--help", "--frames", "3"});
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->help, 1);
+  EXPECT_EQ(options->version, 0);
   RECOPTIONSFree(&options);
+}
+
+TEST(RecordOptions, VersionIsAnsweredUnlessHelpIsAskedFor) {
+  struct Case {
+    std::vector<std::string> words;
+    uint8_t help, version;
+  } cases[] = {
+      {{"--version"}, 0, 1},
+      {{"--frames", "3", "--version", "--grid"}, 0, 1},
+      {{"--version", "--help"}, 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.words[0]);
+    RECOPTIONS *options = Parse(c.words);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->help, c.help);
+    EXPECT_EQ(options->version, c.version);
+    EXPECT_EQ(options->out, nullptr);
+    EXPECT_EQ(options->grid, 0);
+    RECOPTIONSFree(&options);
+  }
+  EXPECT_EQ(std::string(RECOPTIONSVersion), "vorn4019-record 1.0.0\n");
+  EXPECT_EQ(std::string(RECOPTIONSHelp).rfind(RECOPTIONSUsage, 0), 0u) << "the help begins with the usage";
 }
 
 TEST(RecordOptions, RefusedCommandLinesSayWhy) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "audio/sample.h"
@@ -23,6 +26,7 @@
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tests/support/failing_writes.h"
 #include "tests/tools/wav_header.h"
 #include "tools/headless/headless.h"
 
@@ -165,11 +169,14 @@ protected:
   // status and leaves its standard error in err.
   int Record(const std::string &args) {
     const fs::path errors = dir / "stderr.txt";
-    const std::string command =
-        std::string(VORN_RECORD_PROGRAM) + " " + args + " </dev/null >/dev/null 2>" + errors.string();
+    const fs::path output = dir / "stdout.txt";
+    const std::string command = std::string(VORN_RECORD_PROGRAM) + " " + args + " </dev/null >" +
+                                output.string() + " 2>" + errors.string();
     const int raw = std::system(command.c_str());
     err = ReadText(errors);
+    out = ReadText(output);
     fs::remove(errors);
+    fs::remove(output);
     if (raw == -1 || !WIFEXITED(raw)) return -1;
     return WEXITSTATUS(raw);
   }
@@ -177,6 +184,7 @@ protected:
 
   fs::path dir;
   std::string err;
+  std::string out;
 };
 
 TEST_F(RecordRun, BadArgumentsFailWithUsageAndWriteNothing) {
@@ -203,13 +211,181 @@ TEST_F(RecordRun, BadArgumentsFailWithUsageAndWriteNothing) {
   }
 }
 
-TEST_F(RecordRun, FilesThatCannotBeWrittenFailWithStatusOne) {
+TEST_F(RecordRun, HelpAndVersionAnswerOnStandardOutput) {
+  ASSERT_EQ(Record("--help"), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(out.rfind("usage: vorn4019-record --frames N --out DIR", 0), 0u) << out;
+  for (const char *part : {"frame-NNNNNN.ppm", "grid-NNNNNN.pgm", "WAV", "font.ppm", "scrolltext.txt", "esc",
+                           "space", "q, w, e", "5, 6", "--version"}) {
+    EXPECT_NE(out.find(part), std::string::npos) << part;
+  }
+  ASSERT_EQ(Record("--version"), 0) << err;
+  EXPECT_EQ(out, "vorn4019-record 1.0.0\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(RecordRun, FilesThatCannotBeWrittenFailWithStatusOneAndMakeNothing) {
   std::ofstream(Path("plain")) << "a file, not a folder";
   EXPECT_EQ(Record("--frames 2 --out " + Path("plain")), 1);
-  EXPECT_NE(err.find("cannot make the folder"), std::string::npos) << err;
-  EXPECT_EQ(Record("--frames 2 --out " + Path("out") + " --audio " + Path("missing/sound.wav")), 1);
-  EXPECT_NE(err.find("cannot write " + Path("missing/sound.wav")), std::string::npos) << err;
+  EXPECT_EQ(err, "vorn4019-record: cannot make the folder " + Path("plain") +
+                     ": a file of that name is in the way\n");
+  // The sound file cannot be made: the folder for the pictures is not made either.
+  EXPECT_EQ(Record("--frames 2 --out " + Path("out/deeper") + " --audio " + Path("missing/sound.wav")), 1);
+  EXPECT_EQ(err,
+            "vorn4019-record: cannot write " + Path("missing/sound.wav") + ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // The folder cannot be made: the sound file is not begun.
+  EXPECT_EQ(Record("--frames 2 --out " + Path("plain/below") + " --audio " + Path("sound.wav")), 1);
+  EXPECT_NE(err.find("cannot make the folder " + Path("plain/below")), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "sound.wav"));
+  // A sound file in a folder still to be made is found once --out has made it.
+  EXPECT_EQ(Record("--frames 2 --out " + Path("out") + " --audio " + Path("out/missing/sound.wav")), 1);
+  EXPECT_NE(err.find("cannot write " + Path("out/missing/sound.wav")), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
   EXPECT_EQ(Record("--assets " + Path("plain/assets")), 1);
+  EXPECT_NE(err.find("cannot make the folder " + Path("plain/assets")), std::string::npos) << err;
+  EXPECT_EQ(Files(dir).size(), 1u);
+}
+
+// The last line of TEXT, without its line feed.
+std::string LastLine(const std::string &text) {
+  std::string line = text;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const size_t start = line.rfind('\n');
+  return start == std::string::npos ? line : line.substr(start + 1);
+}
+
+// The renderer run with its files limited to LIMIT bytes.
+LimitedRun RecordLimited(uint64_t limit, const std::string &args) {
+  return CommandWithFileSizeLimit(limit, std::string(VORN_RECORD_PROGRAM) + " " + args);
+}
+
+TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
+  constexpr uint64_t kFrameSize = 26 + 3 * 256 * 256; // "P6\n# VORN4019\n256 256\n255\n" and the raster
+  const std::string out = Path("out");
+  struct Case {
+    uint64_t limit;
+    std::string args;
+    std::string failing; // the file said and removed
+  } cases[] = {
+      // The first picture fails at its first byte, in its header, in its raster, at its last byte.
+      {0, "--frames 3 --out " + out, out + "/frame-000001.ppm"},
+      {20, "--frames 3 --out " + out + " --grid", out + "/frame-000001.ppm"},
+      {100000, "--frames 3 --out " + out + " --audio " + out + "/sound.wav", out + "/frame-000001.ppm"},
+      {kFrameSize - 1, "--frames 3 --out " + out, out + "/frame-000001.ppm"},
+      // The sound file outgrows the limit in frame 3, when its second buffer is served.
+      {10000, "--frames 10 --every 999999 --out " + out + " --audio " + out + "/sound.wav",
+       out + "/sound.wav"},
+      // ESC ends the run inside frame 2, whose picture is then written on the way out.
+      {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000002.ppm"},
+      // The assets: the font image fails.
+      {1000, "--assets " + out, out + "/font.ppm"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + ": " + c.args);
+    const LimitedRun run = RecordLimited(c.limit, c.args);
+    EXPECT_EQ(run.result, 1) << run.printed;
+    EXPECT_EQ(LastLine(run.printed), "vorn4019-record: cannot write " + c.failing + ": File too large");
+    EXPECT_EQ(run.printed.find("cannot write", run.printed.find("cannot write") + 1), std::string::npos)
+        << run.printed;
+    // Nothing was written whole, so nothing is left: not the file, nor the folder made for it.
+    EXPECT_FALSE(fs::exists(dir / "out")) << ::testing::PrintToString(Names(Files(dir)));
+    fs::remove_all(dir / "out");
+  }
+  // A limit of one whole picture: it is written and the run goes on.
+  const LimitedRun whole = RecordLimited(kFrameSize, "--frames 2 --out " + out);
+  EXPECT_EQ(whole.result, 0) << whole.printed;
+}
+
+TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
+  // Assets are written font first, then each sound's text and WAV: with the limit at the font
+  // image's size, a later, larger file is the first to fail, and those before it are whole.
+  ASSERT_EQ(Record("--assets " + Path("whole")), 0) << err;
+  const auto whole = Files(dir / "whole");
+  const uint64_t limit = whole.at("font.ppm").size();
+  const std::vector<std::string> order = {"font.ppm",     "sample-0.txt",  "sample-0.wav", "sample-1.txt",
+                                          "sample-1.wav", "sample-2.txt",  "sample-2.wav", "sample-3.txt",
+                                          "sample-3.wav", "sample-4.txt",  "sample-4.wav", "sample-5.txt",
+                                          "sample-5.wav", "scrolltext.txt"};
+  size_t failing = 0;
+  while (failing < order.size() && whole.at(order[failing]).size() <= limit) failing++;
+  ASSERT_LT(failing, order.size()) << "no asset is larger than the font image";
+  const LimitedRun run = RecordLimited(limit, "--assets " + Path("cut"));
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.printed,
+            "vorn4019-record: cannot write " + Path("cut/" + order[failing]) + ": File too large\n");
+  const auto cut = Files(dir / "cut");
+  EXPECT_EQ(Names(cut), std::vector<std::string>(order.begin(), order.begin() + static_cast<long>(failing)));
+  for (const auto &[name, bytes] : cut) EXPECT_TRUE(bytes == whole.at(name)) << name;
+
+  // A sound file that fails after a picture was written: the picture stays, the sound goes. It
+  // passes 200,000 bytes with its 25th buffer, served at 2.229 s, in frame 56.
+  const std::string out = Path("frames");
+  const LimitedRun sound =
+      RecordLimited(200000, "--frames 100 --every 50 --out " + out + " --audio " + out + "/sound.wav");
+  EXPECT_EQ(sound.result, 1);
+  EXPECT_EQ(LastLine(sound.printed), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
+  EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000050.ppm"}));
+}
+
+TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const std::string out = Path("out");
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Standard error on the terminal, kept raw so that its bytes arrive as written.
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const int null = open("/dev/null", O_RDWR);
+    termios mode;
+    if (slave < 0 || null < 0 || tcgetattr(slave, &mode) != 0) _exit(125);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(slave, 2);
+    execl(VORN_RECORD_PROGRAM, VORN_RECORD_PROGRAM, "--frames", "1000", "--every", "999999", "--out",
+          out.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(master, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+  close(master);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << text;
+  // A run this short on a fast machine may show nothing; one of half a second must show itself.
+  if (took < std::chrono::milliseconds(500) && text.empty())
+    GTEST_SKIP() << "the run ended before its first report";
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0], '\r') << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, ended once: " << text;
+  const size_t last = text.rfind('\r');
+  EXPECT_EQ(text.substr(last).rfind("\rvorn4019-record: frame 1000 of 1000 (100%), ", 0), 0u) << text;
+  EXPECT_NE(text.find(" frames per second, 0 s left\n", last), std::string::npos) << text;
+}
+
+TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
+  ASSERT_EQ(Record("--frames 20 --every 999999 --out " + Path("out")), 0) << err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(err.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 10u) << err;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string start = "vorn4019-record: frame " + std::to_string(2 * (i + 1)) + " of 20 (" +
+                              std::to_string(10 * (i + 1)) + "%), ";
+    EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(" frames per second, "), std::string::npos) << lines[i];
+  }
 }
 
 TEST_F(RecordRun, SameArgumentsGiveTheSameBytes) {

@@ -6,21 +6,53 @@
 #include <cstdlib>
 #include <cstring>
 
+// VORN_VERSION, the project's version, comes from the build.
+const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
+
 const char RECOPTIONSUsage[] =
     "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--audio FILE] [--keys LIST]\n"
     "       vorn4019-record --assets DIR\n"
-    "Runs the demo's frames on a virtual clock, without a window or a sound device.\n"
+    "       vorn4019-record --help | --version\n";
+
+const char RECOPTIONSHelp[] =
+    "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--audio FILE] [--keys LIST]\n"
+    "       vorn4019-record --assets DIR\n"
+    "       vorn4019-record --help | --version\n"
+    "Runs the demo's frames on a virtual clock, without a window or a sound device, and writes\n"
+    "what the window would have shown and the speaker played. The same arguments give the same\n"
+    "bytes.\n"
+    "\n"
     "  --frames N    run N frames, 1 to 999999 (at 25 frames per second, 40 ms each)\n"
-    "  --out DIR     write DIR/frame-NNNNNN.ppm (256 x 256, P6), NNNNNN the frame number;\n"
-    "                DIR is made when missing\n"
+    "  --out DIR     the folder for the pictures; made when missing\n"
     "  --every K     write frames K, 2K, 3K, ... only (default 1: every frame)\n"
-    "  --grid        also write DIR/grid-NNNNNN.pgm, the 32 x 32 character codes (P5)\n"
-    "  --audio FILE  write the sound as a WAV file (PCM, 44100 Hz, mono, 16-bit)\n"
-    "  --keys LIST   press keys: FRAME:KEY,... acting in that frame, one key per frame;\n"
-    "                KEY is esc, space, a digit, q, w, e, or a key code of two or more\n"
-    "                digits (27 is ESC); esc ends the run after its frame is written\n"
-    "  --assets DIR  write the built-in assets into DIR instead of running: font.ppm,\n"
-    "                sample-0.txt to sample-5.txt, sample-0.wav to sample-5.wav, scrolltext.txt\n";
+    "  --grid        also write the character grids\n"
+    "  --audio FILE  also write the sound\n"
+    "  --keys LIST   press keys: FRAME:KEY,... acting in that frame, one key per frame\n"
+    "  --assets DIR  write the built-in assets into DIR instead of running\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "\n"
+    "Files written:\n"
+    "  DIR/frame-NNNNNN.ppm  the 256 x 256 picture of frame NNNNNN (P6; 1-based, six digits)\n"
+    "  DIR/grid-NNNNNN.pgm   with --grid: that frame's 32 x 32 character codes (P5)\n"
+    "  FILE                  with --audio: the sound as a WAV (PCM, 44100 Hz, mono, 16-bit)\n"
+    "  with --assets DIR:    font.ppm, sample-0.txt to sample-5.txt, sample-0.wav to\n"
+    "                        sample-5.wav, scrolltext.txt\n"
+    "\n"
+    "Keys (KEY in --keys) and what they do in the demo:\n"
+    "  esc       ends the run once its frame is written\n"
+    "  space     new pictograms for the three trails\n"
+    "  1         scrollers off / on\n"
+    "  3         every trail switches: those on go off, those off come on\n"
+    "  q, w, e   trail 1, 2, 3 off / on\n"
+    "  5, 6      25 or 50 frames per second\n"
+    "  2         nothing visible; other digits do nothing\n"
+    "  NN...     a key code of two or more digits, 01 to 322 (27 is esc)\n"
+    "\n"
+    "Progress goes to standard error: one line updated in place on a terminal, otherwise a\n"
+    "line at every tenth of the run. A file that cannot be written ends the run: it is\n"
+    "removed and one line says why. Exit status: 0 done (also when esc ended the run),\n"
+    "1 a file could not be written or the scene could not be set up, 2 bad arguments.\n";
 
 namespace {
 
@@ -136,6 +168,10 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
       options->help = 1;
       continue;
     }
+    if (std::strcmp(arg, "--version") == 0) {
+      options->version = 1;
+      continue;
+    }
     if (std::strcmp(arg, "--grid") == 0) {
       if (options->grid) return Refuse(options, message, size, "--grid is given twice");
       options->grid = 1;
@@ -162,7 +198,9 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
     if (value[0] == 0) return Refuse(options, message, size, "%s needs a value", valued[which]);
     *slots[which] = value;
   }
-  if (options->help) {
+  if (options->help || options->version) {
+    options->help = options->help ? 1 : 0;
+    options->version = options->help ? 0 : 1;
     options->out = options->audio = options->assets = nullptr;
     options->grid = 0;
     return options;

@@ -7,7 +7,8 @@
 //   --audio FILE   the sound as a WAV file
 //   --keys LIST    FRAME:KEY,... one key per frame
 //   --assets DIR   write the built-in assets instead of running; takes no other option
-//   --help         the usage text
+//   --help         the help text: usage, options, files written, keys
+//   --version      the version
 //
 // Each option may also be written --name=value. A KEY is a name (esc, space, q, w, e), a
 // single digit (the digit's key: 1, 2, 3, 5 and 6 are the demo's) or a key code of two or more
@@ -26,10 +27,11 @@ struct RECKEY {
 };
 
 struct RECOPTIONS {
-  int32_t frames;     // frames to run; 0 with --assets or --help
+  int32_t frames;     // frames to run; 0 with --assets, --help or --version
   int32_t every;      // pictures of every K-th frame; 1 when not given
   uint8_t grid;       // 1: also the grids
   uint8_t help;       // 1: --help was asked for; nothing else is checked
+  uint8_t version;    // 1: --version was asked for (and not --help); nothing else is checked
   const char *out;    // folder for the pictures; null with --assets or --help
   const char *audio;  // the WAV file to write; null for none
   const char *assets; // folder for the built-in assets; null when running
@@ -42,8 +44,12 @@ constexpr int32_t RECOPTIONS_MAX_FRAMES = 999999;
 // The largest SDL 1.2 key symbol (SDLK_LAST - 1).
 constexpr int32_t RECKEY_MAX_SYMBOL = 322;
 
-// The usage text, ending in a newline.
+// The usage lines, ending in a newline: what follows the reason of a refusal.
 extern const char RECOPTIONSUsage[];
+// The --help text: the usage lines, the options, the files written and the keys.
+extern const char RECOPTIONSHelp[];
+// The --version line, "vorn4019-record 1.0.0\n" (the project's version).
+extern const char RECOPTIONSVersion[];
 
 // Parses ARGC arguments at ARGV (ARGV[0], the program, is skipped). Returns a new record, or
 // null with a one-line reason (no newline) in MESSAGE, which holds SIZE bytes.

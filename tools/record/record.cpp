@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,8 @@
 #include "tools/headless/headless.h"
 #include "tools/headless/vtime.h"
 #include "tools/record/options.h"
+#include "tools/record/output.h"
+#include "tools/record/progress.h"
 #include "tools/record/wav.h"
 
 static_assert(RECKEY_MAX_SYMBOL == SDLK_LAST - 1, "key codes are SDL 1.2 key symbols");
@@ -38,7 +40,7 @@ static_assert(SDLSND_FREQUENCY == WAV_FREQUENCY, "the WAV holds the device's fra
 
 namespace {
 
-const char *const program = "vorn4019-record";
+const char *const program = OUTPUT_PROGRAM;
 
 // The run in progress, kept where the exit handler finds it: ESC ends the process inside the
 // demo's key handler, and what the run has made so far is still to be written then.
@@ -46,36 +48,28 @@ struct Run {
   const RECOPTIONS *options; // the command line
   WAV *wav;                  // the sound file, or null
   int32_t frame;             // the frame running or last run, 1-based; 0 before the first
+  int32_t written;           // pictures and grids written whole
+  int32_t levels;            // folders made for --out (OUTPUTMakeFolder)
   uint8_t inframe;           // 1 while PROGRAMFrame runs
-  uint8_t failed;            // 1 once a frame's files could not be written
+  uint8_t failed;            // 1 once a write failed and was said
   uint8_t done;              // 1 once everything is written and closed
 };
 Run run = {};
 
-// Progress on standard error, once a second of real time, for runs that take longer. On a
-// terminal the line is rewritten in place and ended when the run ends; elsewhere (a log) each
-// report is a line of its own. Real time serves only this; nothing written depends on it.
-struct Progress {
-  std::chrono::steady_clock::time_point last; // the start, then the last report
-  uint8_t terminal;                           // 1 when standard error is a terminal
-  uint8_t open;                               // 1 while a rewritten line waits for its end
-};
-Progress progress = {};
+PROGRESS progress = {};
 
-void ProgressStart(void) {
-  progress.last = std::chrono::steady_clock::now();
-  progress.terminal = isatty(2) ? 1 : 0;
+void ProgressBreak(void) {
+  PROGRESSBreak(&progress, stderr);
 }
-void ProgressFrame(int32_t frame, int32_t frames) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - progress.last < std::chrono::seconds(1)) return;
-  progress.last = now;
-  std::fprintf(stderr, "%s: frame %d of %d%s", program, frame, frames, progress.terminal ? "\r" : "\n");
-  progress.open = progress.terminal;
+void ProgressStart(int32_t frames) {
+  PROGRESSStart(&progress, frames, isatty(2) ? 1 : 0, PROGRESSNow());
+  OUTPUTBeforeSaying(ProgressBreak);
+}
+void ProgressFrame(int32_t frame) {
+  PROGRESSFrame(&progress, frame, PROGRESSNow(), stderr);
 }
 void ProgressEnd(void) {
-  if (progress.open) std::fprintf(stderr, "\n");
-  progress.open = 0;
+  PROGRESSEnd(&progress, PROGRESSNow(), stderr);
 }
 
 // The sink of the modelled sound device: each buffer goes into the WAV as it is served.
@@ -90,35 +84,68 @@ std::string FramePath(const char *dir, const char *prefix, int32_t frame, const 
   return std::string(dir) + name;
 }
 
-// Says that WHAT could not be written, with the system's reason when there is one (clear errno
-// before the attempt).
-bool Complain(const std::string &what) {
-  std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what.c_str(),
-               errno != 0 ? std::strerror(errno) : "the write failed");
+// Opens the sound file; false after saying why.
+bool OpenWav(const char *name) {
+  if (!OUTPUTWritable(name)) return false;
+  errno = 0;
+  run.wav = WAVOpen(name);
+  if (run.wav == nullptr) return OUTPUTFail(name, errno);
+  VTIMESetSink(ToWav, run.wav);
+  return true;
+}
+
+// Closes the sound file and keeps it when KEEP says so; a file that went wrong is removed, and
+// said when it is the run's first failure (false then).
+bool CloseWav(bool keep) {
+  if (run.wav == nullptr) return true;
+  VTIMESetSink(nullptr, nullptr);
+  const uint8_t closed = WAVClose(&run.wav);
+  const int error = errno;
+  const char *name = run.options->audio;
+  if (closed) {
+    if (!keep) std::remove(name);
+    return true;
+  }
+  if (run.failed) {
+    std::remove(name);
+  } else {
+    OUTPUTFail(name, error);
+    run.failed = 1;
+  }
   return false;
 }
 
-// Writes the picture (and grid) of the frame just run, when it is one to keep.
+// Writes the picture (and grid) of the frame just run, when it is one to keep; a write into
+// the sound file that went wrong in the frame ends the run here as well.
 bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
+  if (run.wav != nullptr && run.wav->failed) return CloseWav(false);
   if (frame % options.every != 0) return true;
   const std::string picture = FramePath(options.out, "frame", frame, "ppm");
-  errno = 0;
-  if (!IMGSavePPM(::frame, picture.c_str())) return Complain(picture);
+  if (!OUTPUTSavePPM(::frame, picture.c_str())) {
+    run.failed = 1;
+    return false;
+  }
+  run.written++;
   if (options.grid) {
     const std::string cells = FramePath(options.out, "grid", frame, "pgm");
-    errno = 0;
-    if (!BYTEMAPSavePGM(grid, cells.c_str())) return Complain(cells);
+    if (!OUTPUTSavePGM(grid, cells.c_str())) {
+      run.failed = 1;
+      return false;
+    }
+    run.written++;
   }
   return true;
 }
 
-// Closes the sound file; true when all of it was written.
-bool CloseWav(void) {
-  if (run.wav == nullptr) return true;
-  VTIMESetSink(nullptr, nullptr);
-  errno = 0;
-  if (!WAVClose(&run.wav)) return Complain(run.options->audio);
-  return true;
+// Ends the run whose frames came out OK or not: closes the sound file, and when the run failed
+// before a picture was written whole, removes it and takes back the folders made for the run,
+// so that nothing is left. True when everything was written.
+bool FinishRun(bool ok) {
+  run.done = 1;
+  ProgressEnd();
+  if (!CloseWav(ok || run.written > 0)) ok = false;
+  if (!ok && run.written == 0) OUTPUTUnmakeFolder(run.options->out, run.levels);
+  return ok;
 }
 
 // At process exit: when a frame did not return (ESC, or a quit request SDL turned into one),
@@ -126,54 +153,44 @@ bool CloseWav(void) {
 // The status cannot change from here except to report a failed write.
 void FinishAtExit(void) {
   if (run.done || run.options == nullptr) return;
-  run.done = 1;
-  ProgressEnd();
-  bool ok = true;
-  if (run.inframe) ok = WriteFrame(*run.options, run.frame);
-  if (!CloseWav()) ok = false;
-  if (!ok) std::_Exit(1);
-}
-
-bool WriteBytes(const std::string &name, const void *data, size_t size) {
-  errno = 0;
-  std::FILE *file = std::fopen(name.c_str(), "wb");
-  bool ok = file != nullptr && std::fwrite(data, 1, size, file) == size;
-  if (file != nullptr && std::fclose(file) != 0) ok = false;
-  return ok || Complain(name);
+  const bool ok = !run.inframe || WriteFrame(*run.options, run.frame);
+  if (!FinishRun(ok)) std::_Exit(1);
 }
 
 // The built-in assets as files: the font image's own bytes, each sound in its text form and
-// as a WAV, and the scroll text.
-int WriteAssets(const char *dir) {
+// as a WAV, and the scroll text. *WRITTEN counts the files written whole.
+bool WriteAssets(const char *dir, int32_t *written) {
   const std::string base = std::string(dir) + "/";
-  if (!WriteBytes(base + "font.ppm", fontimage, sizeof fontimage)) return 1;
+  if (!OUTPUTSaveBytes(fontimage, sizeof fontimage, (base + "font.ppm").c_str())) return false;
+  ++*written;
   for (int32_t i = 0; i < sampletable.count; i++) {
     const std::string name = base + "sample-" + std::to_string(i);
     char *text = SAMPLEToASCII(&sampletable.records[i]);
     if (text == nullptr) {
       std::fprintf(stderr, "%s: out of memory\n", program);
-      return 1;
+      return false;
     }
-    const bool written = WriteBytes(name + ".txt", text, std::strlen(text));
+    const bool saved = OUTPUTSaveBytes(text, std::strlen(text), (name + ".txt").c_str());
     std::free(text);
-    if (!written) return 1;
-    errno = 0;
-    if (!WAVSaveSAMPLE(&sampletable.records[i], (name + ".wav").c_str())) {
-      Complain(name + ".wav");
-      return 1;
-    }
+    if (!saved) return false;
+    ++*written;
+    if (!OUTPUTSaveWAV(&sampletable.records[i], (name + ".wav").c_str())) return false;
+    ++*written;
   }
-  if (!WriteBytes(base + "scrolltext.txt", scrolltext, static_cast<size_t>(TXTLength(scrolltext)))) return 1;
-  return 0;
+  return OUTPUTSaveBytes(scrolltext, static_cast<size_t>(TXTLength(scrolltext)),
+                         (base + "scrolltext.txt").c_str());
 }
 
-bool MakeFolder(const char *dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (!error && std::filesystem::is_directory(dir, error)) return true;
-  std::fprintf(stderr, "%s: cannot make the folder %s: %s\n", program, dir,
-               error ? error.message().c_str() : "a file of that name is in the way");
-  return false;
+// --assets DIR: the folder is made only once it is known it can be, and taken back when not
+// one file could be written into it.
+int Assets(const char *dir) {
+  if (!OUTPUTCanMakeFolder(dir)) return 1;
+  const int32_t levels = OUTPUTMakeFolder(dir);
+  if (levels < 0) return 1;
+  int32_t written = 0;
+  if (WriteAssets(dir, &written)) return 0;
+  if (written == 0) OUTPUTUnmakeFolder(dir, levels);
+  return 1;
 }
 
 // One frame of the run: the demo's, then its picture and progress. Stops the run when a file
@@ -184,11 +201,8 @@ uint8_t RunFrame(void *, int32_t f) {
   run.inframe = 1;
   PROGRAMFrame();
   run.inframe = 0;
-  if (!WriteFrame(options, f)) {
-    run.failed = 1;
-    return 0;
-  }
-  ProgressFrame(f, options.frames);
+  if (!WriteFrame(options, f)) return 0;
+  ProgressFrame(f);
   return 1;
 }
 
@@ -205,7 +219,7 @@ int RunFrames(const RECOPTIONS &options) {
   std::vector<HEADLESSKEY> keys;
   for (int32_t k = 0; k < options.keycount; k++)
     keys.push_back({options.keys[k].frame, options.keys[k].symbol, 1});
-  ProgressStart();
+  ProgressStart(options.frames);
   const int32_t ran =
       HEADLESSRun(options.frames, keys.data(), static_cast<int32_t>(keys.size()), RunFrame, nullptr);
   if (run.failed) return 1; // it said why
@@ -213,31 +227,44 @@ int RunFrames(const RECOPTIONS &options) {
     std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, ran + 1, SDL_GetError());
     return 1;
   }
-  ProgressEnd();
   return 0;
 }
 
+// 1 when the folder that holds FILE exists.
+bool FolderOfExists(const char *file) {
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code error;
+  return std::filesystem::exists(folder.empty() ? std::filesystem::path(".") : folder, error);
+}
+
+// Every output is checked before anything is made: a run refused at its start leaves nothing
+// behind. The sound file is opened first when its folder is there already, else once --out
+// (which holds it, or the open fails) has been made.
 int Record(const RECOPTIONS &options) {
-  if (!MakeFolder(options.out)) return 1;
+  if (!OUTPUTCanMakeFolder(options.out)) return 1;
   run.options = &options;
-  if (options.audio != nullptr) {
-    errno = 0;
-    run.wav = WAVOpen(options.audio);
-    if (run.wav == nullptr) {
-      Complain(options.audio);
-      return 1;
-    }
-    VTIMESetSink(ToWav, run.wav);
+  const bool audiofirst = options.audio != nullptr && FolderOfExists(options.audio);
+  if (audiofirst && !OpenWav(options.audio)) return 1;
+  run.levels = OUTPUTMakeFolder(options.out);
+  if (run.levels < 0) {
+    run.levels = 0;
+    FinishRun(false);
+    return 1;
   }
-  int status = RunFrames(options);
-  run.done = 1;
-  if (!CloseWav()) status = 1;
-  return status;
+  if (options.audio != nullptr && !audiofirst && !OpenWav(options.audio)) {
+    FinishRun(false);
+    return 1;
+  }
+  const int status = RunFrames(options);
+  return FinishRun(status == 0) ? status : 1;
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+  // Past a file-size limit a write then fails with its reason, said like any other, instead
+  // of the signal ending the run with a file cut short.
+  std::signal(SIGXFSZ, SIG_IGN);
   char reason[256];
   RECOPTIONS *options = RECOPTIONSParse(argc, argv, reason, sizeof reason);
   if (options == nullptr) {
@@ -246,9 +273,11 @@ int main(int argc, char *argv[]) {
   }
   int status = 0;
   if (options->help) {
-    std::fputs(RECOPTIONSUsage, stdout);
+    std::fputs(RECOPTIONSHelp, stdout);
+  } else if (options->version) {
+    std::fputs(RECOPTIONSVersion, stdout);
   } else if (options->assets != nullptr) {
-    status = MakeFolder(options->assets) ? WriteAssets(options->assets) : 1;
+    status = Assets(options->assets);
   } else {
     status = Record(*options);
   }

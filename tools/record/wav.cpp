@@ -1,5 +1,6 @@
 #include "tools/record/wav.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
   }
   if (bytes > 0 && std::fwrite(data, 1, bytes, wav->file) != bytes) {
     wav->failed = 1;
+    wav->error = errno;
     return 0;
   }
   wav->bytes += bytes;
@@ -72,12 +74,22 @@ uint8_t WAVClose(WAV **wav) {
   uint8_t header[WAV_HEADER_SIZE];
   Header(header, w->bytes);
   uint8_t ok = !w->failed;
+  int32_t error = w->error;
+  // The header goes in even after a failed write, so that what did arrive stays readable.
+  errno = 0;
   if (std::fseek(w->file, 0, SEEK_SET) != 0 ||
-      std::fwrite(header, 1, sizeof header, w->file) != sizeof header)
+      std::fwrite(header, 1, sizeof header, w->file) != sizeof header) {
+    if (ok) error = errno;
     ok = 0;
-  if (std::fclose(w->file) != 0) ok = 0;
+  }
+  errno = 0;
+  if (std::fclose(w->file) != 0) {
+    if (ok) error = errno;
+    ok = 0;
+  }
   std::free(w);
   *wav = nullptr;
+  errno = ok ? 0 : error;
   return ok;
 }
 

@@ -17,6 +17,7 @@ struct WAV {
   std::FILE *file; // the open file, written from the start
   uint32_t bytes;  // data bytes written after the header
   uint8_t failed;  // 1 once a write was refused or went wrong; WAVClose then reports it
+  int32_t error;   // the errno value of the first failed write; 0 when none, or none was given
 };
 
 // The file format.
@@ -26,15 +27,18 @@ constexpr int32_t WAV_HEADER_SIZE = 44;
 // frames.
 constexpr uint32_t WAV_MAX_DATA = 0xFFFFFFFFu - 36u - 1u;
 
-// Creates or truncates NAME and writes the header. Null when the file cannot be made.
+// Creates or truncates NAME and writes the header. Null when the file cannot be made, with
+// errno telling why.
 WAV *WAVOpen(const char *name);
 // Appends BYTES bytes of 16-bit little-endian frames (BYTES even). Returns 1; 0 for a null
 // argument, an odd count, data past WAV_MAX_DATA or a failed write, which also marks the file
 // failed and writes nothing more.
 uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes);
 // Writes the sizes into the header, closes the file, frees the record and sets *wav to null.
-// Returns 1 when every write succeeded; 0 otherwise or for a null argument.
+// Returns 1 when every write succeeded; 0 otherwise or for a null argument, with errno set to
+// the system's reason of the first failure (0 when it gave none).
 uint8_t WAVClose(WAV **wav);
 // Writes SAMPLE's values to NAME as one WAV, each value's low two bytes as the device plays
-// it (no clamping). Returns 1; 0 for a null or storage-less sample or a failed write.
+// it (no clamping). Returns 1; 0 for a null or storage-less sample or a failed write (errno as
+// WAVClose leaves it).
 uint8_t WAVSaveSAMPLE(const SAMPLE *sample, const char *name);

@@ -1,0 +1,190 @@
+// The examples as programs: what they say to bad arguments and odd files, and what they leave
+// when their output cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/support/failing_writes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path &name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// No file of the run is anywhere near this size.
+constexpr uint64_t kNoLimit = uint64_t(1) << 30;
+
+class Example : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "vorn4019-examples-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Write("grey.pgm", "P2\n4 4\n255\n1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 15 16\n");
+    Write("sound.raw", std::string("\x34\x12\xff\xff\x00\x80\x07\x01", 8));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string &name, const std::string &bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Path(const std::string &name) const { return (dir / name).string(); }
+  // Runs COMMAND (paths under dir) with files limited to LIMIT bytes; standard output lands in out.
+  LimitedRun Run(const std::string &command, uint64_t limit = kNoLimit) {
+    const LimitedRun run = CommandWithFileSizeLimit(limit, command + " >" + Path("stdout.txt"));
+    out = ReadText(dir / "stdout.txt");
+    fs::remove(dir / "stdout.txt");
+    return run;
+  }
+  fs::path dir;
+  std::string out;
+};
+
+TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
+  const std::string pnmturn = VORN_PNMTURN, fontbanner = VORN_FONTBANNER, pcmconvert = VORN_PCMCONVERT;
+  const std::string in = Path("grey.pgm"), x = Path("x.ppm"), raw = Path("sound.raw");
+  struct Case {
+    std::string command;
+    std::string first; // the first line on standard error; the usage follows it
+  } cases[] = {
+      {pnmturn, "pnmturn: needs IN and OUT"},
+      {pnmturn + " " + in, "pnmturn: needs OUT after " + in},
+      {pnmturn + " " + in + " " + x + " size 0 10", "pnmturn: size 0 10: the width must be 1 or more"},
+      {pnmturn + " " + in + " " + x + " size 10 16385",
+       "pnmturn: size 10 16385: the height must be 16384 or less"},
+      {pnmturn + " " + in + " " + x + " size 10 ten",
+       "pnmturn: size 10 ten: the height must be a whole number from 1 to 16384"},
+      {pnmturn + " " + in + " " + x + " size 10", "pnmturn: size: needs WIDTH and HEIGHT"},
+      {pnmturn + " " + in + " " + x + " turn 90 turn", "pnmturn: turn: needs DEGREES"},
+      {pnmturn + " " + in + " " + x + " turn -3601",
+       "pnmturn: turn -3601: the angle in degrees must be -3600 or more"},
+      {pnmturn + " " + in + " " + x + " spin 3",
+       "pnmturn: 'spin' is no step: turn DEGREES or size WIDTH HEIGHT"},
+      {fontbanner, "fontbanner: needs OUT.ppm and at least one LINE"},
+      {fontbanner + " " + x, "fontbanner: needs at least one LINE"},
+      {fontbanner + " " + x + " '' ''", "fontbanner: every line is empty: nothing to draw"},
+      {fontbanner + " " + x + " " + std::string(1025, 'a'),
+       "fontbanner: line 1 has 1025 characters; 1024 is the most"},
+      {pcmconvert + " " + raw + " s8",
+       "pcmconvert: needs IN, its format, OUT and its format; not all are given"},
+      {pcmconvert + " " + raw + " s12 " + raw + ".out s8",
+       "pcmconvert: 's12' is no format to read: s8 u8 s16le s16be u16le u16be"},
+      {pcmconvert + " " + raw + " u8 " + raw + ".out u8",
+       "pcmconvert: 'u8' is no format to write: s8 s16le s16be s24le s24be s32le s32be"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    const LimitedRun run = Run(c.command);
+    EXPECT_EQ(run.result, 2);
+    const std::string program = c.first.substr(0, c.first.find(':'));
+    EXPECT_EQ(run.printed.substr(0, run.printed.find('\n')), c.first);
+    EXPECT_NE(run.printed.find("\nusage: " + program + " "), std::string::npos) << run.printed;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(x));
+    EXPECT_FALSE(fs::exists(raw + ".out"));
+  }
+  for (const std::string &program : {pnmturn, fontbanner, pcmconvert}) {
+    SCOPED_TRACE(program);
+    const LimitedRun run = Run(program + " --help");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.printed, "");
+    EXPECT_EQ(out.rfind("usage: " + fs::path(program).filename().string() + " ", 0), 0u) << out;
+  }
+}
+
+TEST_F(Example, PnmturnWarnsOfWhatTheReaderTakesAsItComes) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> warnings; // after "pnmturn: warning: FILE: "
+  } cases[] = {
+      {"plain.pgm", "P2\n2 1\n255\n1 2\n", {}},
+      {"whole.ppm", "P6\n# a comment\n2 1\n255\nabcdef", {}},
+      {"bits.pbm", std::string("P4\n9 2\n\0\0\0\0", 11), {}},
+      {"fifteen.pgm",
+       "P2\n2 1\n15\n1 2\n",
+       {"the maximum value is 15, not 255; samples are taken as they are (not scaled)"}},
+      {"short.ppm", "P6\n2 2 255\nabc", {"the raster is 9 bytes short of 2 x 2; the rest reads as white"}},
+      {"short.pbm",
+       std::string("P4\n9 2\n\0\0\0", 10),
+       {"the raster is 1 byte short of 9 x 2; the rest reads as white"}},
+      {"deep.pgm",
+       "P5\n2 1\n65535\n\x12\x34",
+       {"the maximum value is 65535, not 255; samples are taken as they are, so a 16-bit file comes out "
+        "garbled",
+        "the raster is 2 bytes short of 2 x 1; the rest reads as white"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.name, c.bytes);
+    const LimitedRun run = Run(std::string(VORN_PNMTURN) + " " + Path(c.name) + " " + Path("out.ppm"));
+    EXPECT_EQ(run.result, 0) << run.printed;
+    std::string expected;
+    for (const std::string &w : c.warnings) expected += "pnmturn: warning: " + Path(c.name) + ": " + w + "\n";
+    EXPECT_EQ(run.printed, expected);
+    EXPECT_TRUE(fs::exists(dir / "out.ppm"));
+  }
+}
+
+TEST_F(Example, AnOutputThatCannotBeWrittenIsSaidAndRemoved) {
+  struct Case {
+    std::string command; // writes OUT
+    std::string program;
+  } cases[] = {
+      {std::string(VORN_PNMTURN) + " " + Path("grey.pgm") + " OUT size 3 2", "pnmturn"},
+      {std::string(VORN_FONTBANNER) + " OUT Hi !", "fontbanner"},
+      {std::string(VORN_PCMCONVERT) + " " + Path("sound.raw") + " s16le OUT s24be", "pcmconvert"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string name = Path(c.program + ".out");
+    std::string command = c.command;
+    command.replace(command.find("OUT"), 3, name);
+    ASSERT_EQ(Run(command).result, 0);
+    const std::string whole = ReadText(name);
+    ASSERT_GT(whole.size(), 8u);
+    fs::remove(name);
+    // Writes fail from byte k on, for every k; only a limit past the last byte lets them through.
+    for (uint64_t k = 0; k <= whole.size(); k++) {
+      SCOPED_TRACE("limit " + std::to_string(k));
+      const LimitedRun run = Run(command, k);
+      if (k == whole.size()) {
+        EXPECT_EQ(run.result, 0) << run.printed;
+        EXPECT_EQ(ReadText(name), whole);
+        continue;
+      }
+      EXPECT_EQ(run.result, 1);
+      EXPECT_EQ(run.printed, c.program + ": cannot write " + name + ": File too large\n");
+      EXPECT_FALSE(fs::exists(name));
+    }
+    fs::remove(name);
+  }
+}
+
+TEST_F(Example, AnOutputThatMayNotBeWrittenIsLeftAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  Write("kept.ppm", "someone else's");
+  fs::permissions(dir / "kept.ppm", fs::perms::owner_read);
+  for (const std::string &command :
+       {std::string(VORN_PNMTURN) + " " + Path("grey.pgm") + " " + Path("kept.ppm"),
+        std::string(VORN_FONTBANNER) + " " + Path("kept.ppm") + " Hi"}) {
+    SCOPED_TRACE(command);
+    const LimitedRun run = Run(command);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_NE(run.printed.find("cannot write " + Path("kept.ppm") + ": Permission denied"), std::string::npos)
+        << run.printed;
+    EXPECT_EQ(ReadText(dir / "kept.ppm"), "someone else's");
+  }
+}
+
+} // namespace
