@@ -168,7 +168,7 @@ if "$bin/fontbanner" "$work/banner.ppm" "Hi" "!" 2>"$work/err" &&
   "$bin/fontbanner" "$work/pair.ppm" "AB" 2>>"$work/err"; then
   expect_equal "fontbanner: header" "$(sed -n 3p "$work/banner.ppm")" "16 16"
   expect_equal "fontbanner: space" "$(raster "$work/space.ppm" 192 | tr ' ' '\n' | sort -u | tr '\n' ' ')" "ff "
-  if raster "$work/letter.ppm" 192 | tr ' ' '\n' | grep -qv '^ff$'; then pass; else fail "fontbanner: 'A' is blank"; fi
+  if [ -n "$(raster "$work/letter.ppm" 192 | tr ' ' '\n' | grep -v '^ff$')" ]; then pass; else fail "fontbanner: 'A' is blank"; fi
   expect_equal "fontbanner: 'A' leads 'AB'" "$(rows "$work/pair.ppm" 384 48 | cut -c1-72)" \
     "$(rows "$work/letter.ppm" 192 24)"
   if "$work/fontbanner-pc" "$work/banner-pc.ppm" "Hi" "!" && cmp -s "$work/banner.ppm" "$work/banner-pc.ppm"; then

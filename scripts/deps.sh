@@ -5,7 +5,10 @@ vorn_need_packages() {
   local missing=()
   local pkg
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    case "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" in
+    *'install ok installed'*) ;;
+    *) missing+=("$pkg") ;;
+    esac
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}" >&2

@@ -80,7 +80,9 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
 sanitized=0
-ldd "$demo" 2>/dev/null | grep -q libasan && sanitized=1
+# The loader's whole list is read first: with pipefail, grep -q leaving at the first match would
+# make ldd's SIGPIPE fail the test whenever ldd is still writing.
+case "$(ldd "$demo" 2>/dev/null)" in *libasan*) sanitized=1 ;; esac
 
 if [ "$mode" = nodisplay ]; then
   # Reaching no display, SDL falls back to its off-screen driver, whose Mesa EGL driver leaks and
