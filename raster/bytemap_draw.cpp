@@ -6,10 +6,10 @@
 
 #include "core/array.h"
 #include "raster/bytemap.h"
-#include "raster/draw.h"
 #include "raster/img.h"
+#include "raster/twin_draw.h"
 
-using vorn::draw::Line;
+using vorn::raster::Line;
 
 namespace {
 
@@ -26,16 +26,16 @@ constexpr auto Or = [](uint8_t &d, uint8_t s) { d = static_cast<uint8_t>(d | s);
 
 void BYTEMAPBlitTransparent(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, int32_t sy, int32_t dx,
                             int32_t dy, int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, BYTEMAPError, Transparent);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, BYTEMAPError, Transparent);
 }
 
 void BYTEMAPBlitOpaque(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, int32_t sy, int32_t dx,
                        int32_t dy, int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, BYTEMAPError, Opaque);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, BYTEMAPError, Opaque);
 }
 
 void BYTEMAPFillRect(BYTEMAP *map, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t value) {
-  vorn::draw::FillRect(map, x, y, w, h, value, BYTEMAPError);
+  vorn::raster::FillRect(map, x, y, w, h, value, BYTEMAPError);
 }
 
 void BYTEMAPFillRectClipped(BYTEMAP *map, int32_t x0, int32_t y0, int32_t w0, int32_t h0, uint8_t value) {
@@ -71,7 +71,7 @@ void BYTEMAPFillRectClipped(BYTEMAP *map, int32_t x0, int32_t y0, int32_t w0, in
 }
 
 void BYTEMAPDrawRect(BYTEMAP *map, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t value) {
-  vorn::draw::DrawRect(map, x, y, w, h, value, BYTEMAPError);
+  vorn::raster::DrawRect(map, x, y, w, h, value, BYTEMAPError);
 }
 
 void BYTEMAPDrawHLine(BYTEMAP *map, int32_t x, int32_t y, int32_t length, uint8_t value) {
@@ -135,49 +135,49 @@ void BYTEMAPDrawLine(BYTEMAP *map, int32_t x0, int32_t y0, int32_t x1, int32_t y
 }
 
 int32_t *BYTEMAPLinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  return vorn::draw::LinePoints(x0, y0, x1, y1);
+  return vorn::raster::LinePoints(x0, y0, x1, y1);
 }
 
 int32_t *BYTEMAPScaleRuns(int32_t a, int32_t b) {
-  return vorn::draw::ScaleRuns(a, b);
+  return vorn::raster::ScaleRuns(a, b);
 }
 
 uint8_t BYTEMAPScale(const BYTEMAP *source, BYTEMAP *destination) {
-  return vorn::draw::Scale(source, destination, BYTEMAPError) ? 1 : 0;
+  return vorn::raster::Scale(source, destination, BYTEMAPError) ? 1 : 0;
 }
 
 BYTEMAP *BYTEMAPRotate(const BYTEMAP *source, int32_t angle) {
-  return vorn::draw::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize>(source, angle, BYTEMAPError);
+  return vorn::raster::Rotate<BYTEMAP, BYTEMAPNew, BYTEMAPFree, BYTEMAPResize>(source, angle, BYTEMAPError);
 }
 
 void BYTEMAPBlitSpaced(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, int32_t sy, int32_t dx,
                        int32_t dy, int32_t w, int32_t h, int32_t stepx, int32_t stepy) {
-  vorn::draw::BlitSpaced(source, destination, sx, sy, dx, dy, w, h, stepx, stepy, BYTEMAPError);
+  vorn::raster::BlitSpaced(source, destination, sx, sy, dx, dy, w, h, stepx, stepy, BYTEMAPError);
 }
 
 void BYTEMAPBlendHalf(const BYTEMAP *source, BYTEMAP *destination, int32_t x, int32_t y) {
-  vorn::draw::Place(source, destination, x, y, BYTEMAPError, [](uint8_t &d, uint8_t s) {
+  vorn::raster::Place(source, destination, x, y, BYTEMAPError, [](uint8_t &d, uint8_t s) {
     if (s != 0) d = static_cast<uint8_t>(s / 2 + d / 2);
   });
 }
 
 void BYTEMAPCopyRowWrap(const BYTEMAP *source, BYTEMAP *destination, int32_t srow, int32_t drow,
                         int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, srow, drow, start, Line::Row, BYTEMAPError, Transparent);
+  vorn::raster::CopyLineWrap(source, destination, srow, drow, start, Line::Row, BYTEMAPError, Transparent);
 }
 
 void BYTEMAPOrRowWrap(const BYTEMAP *source, BYTEMAP *destination, int32_t srow, int32_t drow,
                       int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, srow, drow, start, Line::Row, BYTEMAPError, Or);
+  vorn::raster::CopyLineWrap(source, destination, srow, drow, start, Line::Row, BYTEMAPError, Or);
 }
 
 void BYTEMAPCopyColumnWrap(const BYTEMAP *source, BYTEMAP *destination, int32_t scol, int32_t dcol,
                            int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, scol, dcol, start, Line::Column, BYTEMAPError, Transparent);
+  vorn::raster::CopyLineWrap(source, destination, scol, dcol, start, Line::Column, BYTEMAPError, Transparent);
 }
 
 void BYTEMAPAnd(const BYTEMAP *source, BYTEMAP *destination) {
-  vorn::draw::And(source, destination, BYTEMAPError);
+  vorn::raster::And(source, destination, BYTEMAPError);
 }
 
 void BYTEMAPLookup(BYTEMAP *map, const BYTEMAP *table) {
@@ -204,7 +204,7 @@ void BYTEMAPToIMG(const BYTEMAP *map, IMG *image, const ARRAY *palette) {
 }
 
 void BYTEMAPDrawCircle(BYTEMAP *map, int32_t cx, int32_t cy, int32_t r, uint8_t value) {
-  vorn::draw::DrawCircle<BYTEMAP, BYTEMAPSetPixel>(map, cx, cy, r, value, BYTEMAPError);
+  vorn::raster::DrawCircle<BYTEMAP, BYTEMAPSetPixel>(map, cx, cy, r, value, BYTEMAPError);
 }
 
 void BYTEMAPSubtract(BYTEMAP *map, int32_t amount) {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "raster/draw.h"
 #include "raster/img.h"
+#include "raster/twin_draw.h"
 
-using vorn::draw::Line;
+using vorn::raster::Line;
 
 namespace {
 
@@ -32,55 +32,55 @@ constexpr auto Or = [](uint32_t &d, uint32_t s) { d |= s; };
 
 void IMGBlitTransparent(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                         int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Transparent);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Transparent);
 }
 
 void IMGBlitOpaque(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                    int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Opaque);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Opaque);
 }
 
 void IMGBlitAdd(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                 int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Add);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, Add);
 }
 
 void IMGBlitAddSaturate(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                         int32_t w, int32_t h) {
-  vorn::draw::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, AddSaturate);
+  vorn::raster::BlitRect(source, destination, sx, sy, dx, dy, w, h, IMGError, AddSaturate);
 }
 
 void IMGFillRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value) {
-  vorn::draw::FillRect(image, x, y, w, h, value, IMGError);
+  vorn::raster::FillRect(image, x, y, w, h, value, IMGError);
 }
 
 void IMGDrawRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value) {
-  vorn::draw::DrawRect(image, x, y, w, h, value, IMGError);
+  vorn::raster::DrawRect(image, x, y, w, h, value, IMGError);
 }
 
 int32_t *IMGLinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-  return vorn::draw::LinePoints(x0, y0, x1, y1);
+  return vorn::raster::LinePoints(x0, y0, x1, y1);
 }
 
 int32_t *IMGScaleRuns(int32_t a, int32_t b) {
-  return vorn::draw::ScaleRuns(a, b);
+  return vorn::raster::ScaleRuns(a, b);
 }
 
 uint8_t IMGScale(const IMG *source, IMG *destination) {
-  return vorn::draw::Scale(source, destination, IMGError) ? 1 : 0;
+  return vorn::raster::Scale(source, destination, IMGError) ? 1 : 0;
 }
 
 IMG *IMGRotate(const IMG *source, int32_t angle) {
-  return vorn::draw::Rotate<IMG, IMGNew, IMGFree, IMGResize>(source, angle, IMGError);
+  return vorn::raster::Rotate<IMG, IMGNew, IMGFree, IMGResize>(source, angle, IMGError);
 }
 
 void IMGBlitSpaced(const IMG *source, IMG *destination, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                    int32_t w, int32_t h, int32_t stepx, int32_t stepy) {
-  vorn::draw::BlitSpaced(source, destination, sx, sy, dx, dy, w, h, stepx, stepy, IMGError);
+  vorn::raster::BlitSpaced(source, destination, sx, sy, dx, dy, w, h, stepx, stepy, IMGError);
 }
 
 void IMGBlendHalf(const IMG *source, IMG *destination, int32_t x, int32_t y) {
-  vorn::draw::Place(source, destination, x, y, IMGError, [](uint32_t &d, uint32_t s) {
+  vorn::raster::Place(source, destination, x, y, IMGError, [](uint32_t &d, uint32_t s) {
     if (s != 0) d = ((s >> 1) & 0x7F7F7Fu) + ((d >> 1) & 0x7F7F7Fu);
   });
 }
@@ -90,36 +90,36 @@ void IMGAddAtPosition(const IMG *source, IMG *destination) {
     IMGError();
     return;
   }
-  vorn::draw::Place(source, destination, source->x, source->y, IMGError, Add);
+  vorn::raster::Place(source, destination, source->x, source->y, IMGError, Add);
 }
 
 void IMGCopyRowWrap(const IMG *source, IMG *destination, int32_t srow, int32_t drow, int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, srow, drow, start, Line::Row, IMGError, Transparent);
+  vorn::raster::CopyLineWrap(source, destination, srow, drow, start, Line::Row, IMGError, Transparent);
 }
 
 void IMGOrRowWrap(const IMG *source, IMG *destination, int32_t srow, int32_t drow, int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, srow, drow, start, Line::Row, IMGError, Or);
+  vorn::raster::CopyLineWrap(source, destination, srow, drow, start, Line::Row, IMGError, Or);
 }
 
 void IMGCopyColumnWrap(const IMG *source, IMG *destination, int32_t scol, int32_t dcol, int32_t start) {
-  vorn::draw::CopyLineWrap(source, destination, scol, dcol, start, Line::Column, IMGError, Transparent);
+  vorn::raster::CopyLineWrap(source, destination, scol, dcol, start, Line::Column, IMGError, Transparent);
 }
 
 void IMGCopyRow(const IMG *source, IMG *destination, int32_t srow, int32_t drow) {
-  if (!vorn::draw::LineIndicesValid(source, destination, srow, drow, Line::Row)) {
+  if (!vorn::raster::LineIndicesValid(source, destination, srow, drow, Line::Row)) {
     IMGError();
     return;
   }
   // From column 0 the first run already takes min(widths) pixels and nothing wraps.
-  vorn::draw::CopyLine(source, destination, srow, drow, 0, Line::Row, Opaque);
+  vorn::raster::CopyLine(source, destination, srow, drow, 0, Line::Row, Opaque);
 }
 
 void IMGAnd(const IMG *source, IMG *destination) {
-  vorn::draw::And(source, destination, IMGError);
+  vorn::raster::And(source, destination, IMGError);
 }
 
 void IMGDrawCircle(IMG *image, int32_t cx, int32_t cy, int32_t r, uint32_t value) {
-  vorn::draw::DrawCircle<IMG, IMGSetPixel>(image, cx, cy, r, value, IMGError);
+  vorn::raster::DrawCircle<IMG, IMGSetPixel>(image, cx, cy, r, value, IMGError);
 }
 
 void IMGSubtract(IMG *image, uint32_t colour) {

@@ -1,8 +1,8 @@
 // Private to raster/: what IMG and BYTEMAP share of their lifecycle and pixel access, written
 // once over the record type. The public IMG and BYTEMAP operations are thin wrappers around
 // Twin<IMG, IMGError> and Twin<BYTEMAP, BYTEMAPError>, so a fix here lands in both. Their netpbm
-// and text forms are the twin's too, in raster/twin_forms.h; the drawing templates build on the
-// size rules here.
+// and text forms are the twin's too, in raster/twin_forms.h; the drawing templates, in
+// raster/twin_draw.h, build on the size rules here.
 //
 // Both records have the same fields (x, y, z, width, height, depth, pixels) and differ only in
 // the pixel type, which PixelOf<R> recovers from the record.

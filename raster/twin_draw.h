@@ -19,9 +19,7 @@
 #include "core/sintable.h"
 #include "raster/twin.h"
 
-namespace vorn::draw {
-
-using vorn::raster::PixelOf;
+namespace vorn::raster {
 
 // A 64-bit coordinate as the pixel routines take it; outside stays outside.
 inline int32_t Clamp32(int64_t v) {
@@ -527,4 +525,4 @@ void DrawCircle(R *r, int32_t cx, int32_t cy, int32_t radius, PixelOf<R> value, 
   }
 }
 
-} // namespace vorn::draw
+} // namespace vorn::raster
