@@ -138,7 +138,9 @@ inline int32_t *LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const bool xmajor = dx > dy;
   const int64_t n = xmajor ? dx : dy;
   if (n > (INT32_MAX - 3) / 2) return nullptr;
-  auto *list = static_cast<int32_t *>(std::calloc(static_cast<size_t>(2 * n + 3), sizeof(int32_t)));
+  // Every element is written below, so the block is not zeroed first (that cost as much as a
+  // tenth of the walk and its set-pixels).
+  auto *list = static_cast<int32_t *>(std::malloc(static_cast<size_t>(2 * n + 3) * sizeof(int32_t)));
   if (list == nullptr) return nullptr;
   list[0] = static_cast<int32_t>(2 * n + 2);
   int64_t x = x0, y = y0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,51 @@ TEST_F(BytemapLineTest, DrawnLinesMatchTheCheckedWalk) {
     BYTEMAPDrawLine(drawn, s.x0, s.y0, s.x1, s.y1, 7);
     ReferenceDrawLine(expected, s.x0, s.y0, s.x1, s.y1, 7);
     EXPECT_EQ(BytemapDraw::Pic(drawn), BytemapDraw::Pic(expected));
+  }
+}
+
+// A line's points by a closed form, one division per point: along the major axis (x when
+// |dx| > |dy|, else y) point i is i steps from the start; across it, (i * dminor + dmajor -
+// dmajor / 2) / dmajor whole steps, or i * dminor on a line of one step.
+std::vector<int32_t> ReferencePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  const bool xmajor = dx > dy;
+  const int64_t major = xmajor ? dx : dy, minor = xmajor ? dy : dx;
+  std::vector<int32_t> points{static_cast<int32_t>(2 * major + 2)};
+  for (int64_t i = 0; i <= major; i++) {
+    const int64_t across = major <= 1 ? i * minor : (i * minor + major - major / 2) / major;
+    points.push_back(static_cast<int32_t>(x0 + sx * (xmajor ? i : across)));
+    points.push_back(static_cast<int32_t>(y0 + sy * (xmajor ? across : i)));
+  }
+  return points;
+}
+
+// The list block is not zeroed before the walk fills it. Each list here is made right after a
+// block of its size was filled with a pattern and freed, so an element the walk left unwritten
+// would most likely show the pattern.
+TEST(LinePointsTest, ListsMatchTheClosedForm) {
+  std::vector<Segment> segments(std::begin(kSegments), std::end(kSegments));
+  for (int32_t x1 = -13; x1 <= 13; x1++) {
+    for (int32_t y1 = -13; y1 <= 13; y1++) segments.push_back({0, 0, x1, y1});
+  }
+  // Ends at the limits of the 32-bit range, both ways.
+  segments.push_back({INT32_MAX - 7, INT32_MIN, INT32_MAX, INT32_MIN + 3});
+  segments.push_back({INT32_MIN + 2, INT32_MAX, INT32_MIN, INT32_MAX - 9});
+  segments.push_back({INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
+  for (auto *points : {BYTEMAPLinePoints, IMGLinePoints}) {
+    for (const Segment &s : segments) {
+      SCOPED_TRACE(testing::Message() << (points == BYTEMAPLinePoints ? "BYTEMAP " : "IMG ") << "(" << s.x0
+                                      << ", " << s.y0 << ") to (" << s.x1 << ", " << s.y1 << ")");
+      const std::vector<int32_t> expect = ReferencePoints(s.x0, s.y0, s.x1, s.y1);
+      void *junk = std::malloc(expect.size() * sizeof(int32_t));
+      ASSERT_NE(junk, nullptr);
+      std::memset(junk, 0x5A, expect.size() * sizeof(int32_t));
+      std::free(junk);
+      EXPECT_EQ(Points(points(s.x0, s.y0, s.x1, s.y1)), expect);
+    }
   }
 }
 
