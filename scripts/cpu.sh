@@ -27,12 +27,23 @@ fi
 work=$(mktemp -d)
 xvfbpid=""
 demopid=""
+# Ends the demo for certain before its X server, then the server; every step runs whatever the
+# one before it did (errexit is off here: a demo already ended by ESC must not stop the rest).
 cleanup() {
-  [ -n "$demopid" ] && kill "$demopid" 2>/dev/null
-  [ -n "$xvfbpid" ] && kill "$xvfbpid" 2>/dev/null
+  set +e
+  if [ -n "$demopid" ]; then
+    kill -KILL "$demopid" 2>/dev/null
+    wait "$demopid" 2>/dev/null
+  fi
+  if [ -n "$xvfbpid" ]; then
+    kill "$xvfbpid" 2>/dev/null
+    wait "$xvfbpid" 2>/dev/null
+  fi
   rm -rf "$work"
+  return 0
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfbpid=$!
