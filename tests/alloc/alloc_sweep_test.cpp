@@ -44,6 +44,7 @@
 #include "tests/support/alloc_hook.h"
 #include "text/font.h"
 #include "text/scrltxty.h"
+#include "tools/headless/vtime.h"
 
 // Present only under LeakSanitizer (the sanitized build): a leak check that reports and goes on.
 extern "C" int __lsan_do_recoverable_leak_check(void) __attribute__((weak));
@@ -77,16 +78,12 @@ public:
   bool Refused() const { return asked_ >= k_; }
   bool Ran() const { return ran_; }
   uint64_t Asked() const { return asked_; }
-  // Blocks the operation keeps on purpose after a whole run (MUSIC's scratch).
-  void Keeps(size_t blocks) { kept_ = blocks; }
-  size_t Kept() const { return kept_; }
 
 private:
   uint64_t k_;
   bool persistent_;
   bool ran_ = false;
   uint64_t asked_ = 0;
-  size_t kept_ = 0;
 };
 
 struct Operation {
@@ -160,8 +157,11 @@ std::string Text(const QIX *q) {
 std::string Text(const MUSIC *m) {
   if (m == nullptr) return "null";
   std::string text = std::to_string(m->countdown) + " " + std::to_string(m->period) + " " + Text(m->output);
-  for (int32_t i = 0; m->samples != nullptr && i < m->samples->count; i++)
-    text += " " + Text(static_cast<const SAMPLE *>(m->samples->items[i]));
+  for (int32_t i = 0; m->samples != nullptr && i < m->samples->count; i++) {
+    // Appended in steps: GCC 12 warns falsely (-Wrestrict) on " " + a temporary at -O3.
+    text += ' ';
+    text += Text(static_cast<const SAMPLE *>(m->samples->items[i]));
+  }
   return text;
 }
 
@@ -684,7 +684,10 @@ std::string SceneText() {
       display != nullptr ? std::to_string(display->width) + "x" + std::to_string(display->height) : "null";
   text += keyboard != nullptr && keyboard->buffer != nullptr ? " keyboard " : " null ";
   text += Text(frame) + " " + Text(grid) + " " + Text(font) + " " + Text(scroller1) + " " + Text(scroller2);
-  for (const QIX *trail : qix) text += " " + Text(trail);
+  for (const QIX *trail : qix) {
+    text += ' ';
+    text += Text(trail);
+  }
   return text + " " + Text(music) + " " + std::to_string(fpsrate) + " " + std::to_string(logoax) + " " +
          std::to_string(logoay) + " " + std::to_string(logocx) + " " + std::to_string(logocy);
 }
@@ -809,11 +812,8 @@ TEST_P(AllocationFailureSweep, EveryRefusedAllocationIsSurvived) {
       Attempt attempt(k, persistent);
       operation.run(attempt);
       ASSERT_TRUE(attempt.Ran()) << "the entry made no armed call";
-      EXPECT_EQ(hook::Live(), attempt.Kept()) << "left allocated after the run:\n" << hook::DescribeLive();
-      if (hook::Live() == attempt.Kept())
-        hook::ForgetLive();
-      else
-        hook::ReleaseLive();
+      EXPECT_EQ(hook::Live(), 0u) << "left allocated after the run:\n" << hook::DescribeLive();
+      hook::ReleaseLive();
       if (__lsan_do_recoverable_leak_check != nullptr) {
         EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
       }
@@ -833,21 +833,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn
 
 // A scene that has run frames (the sound queue fed with the music's loop) is released whole by
 // PROGRAMFree, the sound output stopped before the loop it plays goes, and can be built again.
-// The frames run on a clock of their own, so the pacing's sleeps cost no time; the sound
-// device stays SDL's dummy one, whose audio thread plays the loop while the scene is released.
-uint64_t virtualnow = 0;
-uint64_t VirtualClock(void) {
-  return virtualnow += 1000;
-}
-void VirtualSleep(uint32_t milliseconds) {
-  virtualnow += milliseconds * 1000u;
-}
-
+// The frames run on the headless driver's virtual clock, so the pacing's sleeps cost no time;
+// the sound device stays SDL's dummy one, whose audio thread plays the loop while the scene is
+// released.
 TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
   BACKEND table = {};
-  table.ticks = VirtualClock;
-  table.delay = VirtualSleep;
+  table.ticks = VTIMEBACKEND.ticks;
+  table.delay = VTIMEBACKEND.delay;
   ASSERT_EQ(BACKENDInstall(&table), 1);
   hook::Arm(0, false); // refuses nothing, remembers every block
   const uint8_t made = PROGRAMInit();
