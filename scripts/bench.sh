@@ -18,9 +18,7 @@ vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev lib
 
 filter=${1:-.}
 dir=build-bench
-# Without -Werror: GCC 12 at -O3 warns falsely (-Wrestrict) inside std::string in tools/genassets.cpp;
-# the warnings are checked by the normal build.
-vorn_configure "$dir" -DCMAKE_BUILD_TYPE=Release
+vorn_configure "$dir" -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON -DVORN_SANITIZE= -DVORN_BUILD_TESTS=ON
 # Every benchmark program the configuration has (one whose package is missing may have none).
 mapfile -t targets < <(cmake --build "$dir" --target help | sed -n 's/^\.\.\. \(.*_bench\)$/\1/p')
 [ ${#targets[@]} -gt 0 ] || {
