@@ -23,11 +23,6 @@ namespace {
 
 constexpr uint8_t kDebug = VORN_SDLDPY_DEBUG != 0 ? 1 : 0;
 
-// The 32-bit layout of IMG pixels, 0x00RRGGBB, which the copying show requires of the window.
-constexpr uint32_t kRedMask = 0x00FF0000u;
-constexpr uint32_t kGreenMask = 0x0000FF00u;
-constexpr uint32_t kBlueMask = 0x000000FFu;
-
 SDLDPY *singleton = nullptr;
 SDL_Surface *screen = nullptr;
 uint32_t videoflags = 0;
@@ -172,8 +167,9 @@ void SDLDPYShowIMGCopy(SDLDPY *display, const IMG *image) {
     return;
   }
   const SDL_PixelFormat *format = screen->format;
-  if (format->BitsPerPixel != 32 || format->Rmask != kRedMask || format->Gmask != kGreenMask ||
-      format->Bmask != kBlueMask || screen->w != image->width || screen->h != image->height ||
+  if (format->BitsPerPixel != 32 || format->Rmask != vorn::platform::kRedMask ||
+      format->Gmask != vorn::platform::kGreenMask || format->Bmask != vorn::platform::kBlueMask ||
+      screen->w != image->width || screen->h != image->height ||
       static_cast<int32_t>(screen->pitch) != image->width * 4) {
     SDLDPYError();
     return;

@@ -15,6 +15,12 @@ namespace vorn::platform {
 
 // SDL 1.2 keeps a surface's row length in 16 bits: an image with longer rows is refused.
 constexpr int32_t kMaxPitch = 65535;
+// The 32-bit layout of IMG pixels, 0x00RRGGBB: the masks of a surface lent an image's pixels,
+// and what the copying and direct shows require of the window. The top byte plays no part.
+constexpr uint32_t kRedMask = 0x00FF0000u;
+constexpr uint32_t kGreenMask = 0x0000FF00u;
+constexpr uint32_t kBlueMask = 0x000000FFu;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
 
 // Puts the top-left W x H pixels of IMAGE opaque into the top-left corner of SCREEN, in the
 // screen's format; the rest of the screen keeps what it held. False (nothing shown) for W or H

@@ -10,12 +10,6 @@
 namespace vorn::platform {
 namespace {
 
-// The 32-bit layout of IMG pixels: 0x00RRGGBB.
-constexpr uint32_t kRedMask = 0x00FF0000u;
-constexpr uint32_t kGreenMask = 0x0000FF00u;
-constexpr uint32_t kBlueMask = 0x000000FFu;
-constexpr uint32_t kAlphaMask = 0xFF000000u;
-
 // A surface over the first W x H pixels of IMAGE's own buffer, rows read with the image's row
 // length; null when SDL cannot lend it or the row is longer than SDL 1.2 can describe.
 SDL_Surface *LendPixels(const IMG *image, int32_t w, int32_t h, uint32_t alpha_mask) {
