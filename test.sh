@@ -61,17 +61,24 @@ format() {
 
 # suite DIR TARGET REGEX [cmake options...]: configures DIR with the options, builds TARGET
 # (everything when empty), runs the tests matching REGEX (all when empty) and ends with
-# "N tests passed" ("1 test passed"). No test found is a failure.
+# "N tests passed" ("1 test passed"), with ", M skipped" when some only skipped. No test run is
+# a failure.
 suite() {
   local dir=$1 target=$2 regex=$3
   shift 3
   vorn_configure "$dir" "$@" || return 1
   cmake --build "$dir" -j"$jobs" ${target:+--target "$target"} || return 1
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" ${regex:+-R "$regex"} | tee "$logs/ctest.log" || return 1
-  local count
+  local count skipped passed
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$logs/ctest.log")
-  [ "${count:-0}" -gt 0 ] || { echo "no tests ran"; return 1; }
-  if [ "$count" -eq 1 ]; then echo "1 test passed"; else echo "$count tests passed"; fi
+  # CTest counts a skipped test as passed; the summary says how many of them only skipped.
+  skipped=$(grep -c '(Skipped)$' "$logs/ctest.log" || true)
+  passed=$((${count:-0} - skipped))
+  [ "$passed" -gt 0 ] || { echo "no tests ran"; return 1; }
+  local line="$passed tests passed"
+  [ "$passed" -eq 1 ] && line="1 test passed"
+  [ "$skipped" -eq 0 ] || line="$line, $skipped skipped"
+  echo "$line"
 }
 
 phase "format" format
