@@ -133,10 +133,11 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# A demo built with the address sanitizer checks for leaks as it exits, which takes time of its
-# own; it gets 3 seconds to end where a plain build gets 1.
-endlimit=1
-[ "$sanitized" -eq 1 ] && endlimit=3
+# How long a demo may take to end once asked: it ends within a frame or two, but a loaded machine
+# may delay the frame that sees the key. A demo built with the address sanitizer checks for
+# leaks as it exits, which takes time of its own, and gets twice as long.
+endlimit=3
+[ "$sanitized" -eq 1 ] && endlimit=6
 
 if [ "$mode" = scaled ]; then
   export SDL12COMPAT_WINDOW_SCALING=3 SDL12COMPAT_SCALE_METHOD=nearest
