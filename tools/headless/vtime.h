@@ -65,5 +65,8 @@ int64_t VTIMEBuffersServed(void);
 // then one per FRAMES frames at FREQUENCY per second (ELAPSED below 2^44). 0 for a frequency
 // or size below 1.
 int64_t VTIMEBuffersDue(uint64_t elapsed, int32_t frequency, int32_t frames);
-// Closes the device, drops the sink, sets the work per reading and the clock back to 0.
+// Closes the device, drops the sink, sets the work per reading and the clock back to 0. For
+// tests that drive the model itself: the device is closed behind BACKEND's back, so a device
+// opened through BACKEND is closed with BACKENDCloseAudio first (BACKEND would otherwise go on
+// counting it open and refuse every later open and install).
 void VTIMEReset(void);
