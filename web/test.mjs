@@ -11,6 +11,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -291,4 +292,68 @@ describe('the page against the offline renderer', () => {
     assert.equal(box.rendering, 'pixelated');
     await page.close();
   });
+});
+
+// The server of ./web.sh: a request names a file of its folder or gets a status of its own;
+// none reads outside the folder, and none ends the server.
+describe('the page\'s server', () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-served-'));
+  const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-outside-'));
+  let local;
+  before(async () => {
+    fs.writeFileSync(path.join(folder, 'index.html'), 'the page\n');
+    fs.writeFileSync(path.join(outside, 'secret.txt'), 'not to be served\n');
+    fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(folder, 'out.txt'));
+    fs.symlinkSync(outside, path.join(folder, 'out'));
+    local = await serve(folder, 0);
+  });
+  after(() => {
+    if (local) local.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.rmSync(outside, { recursive: true, force: true });
+  });
+
+  // The request line's target as sent, byte for byte (no client's normalising in between).
+  function get(target, method = 'GET') {
+    return new Promise((resolve, reject) => {
+      const request = http.request(
+        { host: '127.0.0.1', port: local.address().port, path: target, method },
+        (response) => {
+          let body = '';
+          response.setEncoding('latin1');
+          response.on('data', (chunk) => (body += chunk));
+          response.on('end', () => resolve({ status: response.statusCode, body }));
+        },
+      );
+      request.on('error', reject);
+      request.end();
+    });
+  }
+
+  const cases = [
+    { target: '/', status: 200 },
+    { target: '/index.html', status: 200 },
+    { target: '/%E0', status: 400 },
+    { target: '/%', status: 400 },
+    { target: '/index.html%00', status: 400 },
+    { target: '//', status: 400 },
+    { target: '/../../../../etc/passwd', status: 404 },
+    { target: '/%2e%2e/%2e%2e/%2e%2e/etc/passwd', status: 404 },
+    { target: '/..%2f..%2f..%2f..%2fetc%2fpasswd', status: 404 },
+    { target: '/..%5c..%5cetc%5cpasswd', status: 404 },
+    { target: `/${encodeURIComponent(path.join(outside, 'secret.txt'))}`, shown: '/ABSOLUTE PATH', status: 404 },
+    { target: '/out.txt', status: 403 },
+    { target: '/out/secret.txt', status: 403 },
+    { target: '/missing.js', status: 404 },
+    { target: '/index.html', method: 'POST', status: 405 },
+  ];
+  for (const c of cases) {
+    test(`${c.method || 'GET'} ${c.shown || c.target}: ${c.status}, and the server still answers`, async () => {
+      const answer = await get(c.target, c.method);
+      assert.equal(answer.status, c.status);
+      assert.ok(!answer.body.includes('not to be served'), 'nothing outside the folder is sent');
+      if (c.status === 200) assert.equal(answer.body, 'the page\n');
+      assert.equal((await get('/')).status, 200, 'the server is still up');
+    });
+  }
 });
