@@ -8,6 +8,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -91,7 +92,11 @@ export function serve(folder, port = 8019) {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+// Run as a program, not imported (as the tests do). Compared as real paths: the module's URL
+// percent-encodes a space or any other such character of the path, and node runs the target
+// of a symbolic link.
+const invoked = process.argv[1] && fs.existsSync(process.argv[1]) ? fs.realpathSync(process.argv[1]) : null;
+if (invoked === fileURLToPath(import.meta.url)) {
   const folder = process.argv[2];
   if (!folder || !fs.existsSync(path.join(folder, 'index.html'))) {
     console.error('usage: node web/serve.mjs FOLDER [PORT]  (FOLDER holds index.html)');
