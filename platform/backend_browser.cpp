@@ -43,6 +43,9 @@ void RunFrame(void) {
   // No wait unless this frame's pacing asks for one.
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
   programframe();
+  // What the pacer held this frame to, for the page: its tests check that 5 and 6 change the
+  // rate by what the page asks for, as the time a loaded machine takes tells nothing sure.
+  EM_ASM({ Module['framePeriod'] = $0; }, FPSstate.frameperiod);
 }
 
 void LoopBrowser(BACKENDFRAME frame) {

@@ -8,7 +8,8 @@
 //   the last buffer again. Every buffer filled is also offered to the page, as
 //   Module.onSoundBuffer(bytes) when the page defines it (its tests listen there).
 // - loop: hands the frame to the browser's main loop (emscripten_set_main_loop), at fpsrate
-//   at first, and returns; the browser calls it from then on.
+//   at first, and returns; the browser calls it from then on. After every frame the pacer's
+//   frame period (FPSstate.frameperiod, in us) is left in Module.framePeriod for the page.
 // - end: stops that loop after the current frame and closes the sound device; the page keeps
 //   its last picture (exit would stop nothing in a page).
 // The clock, the device's pause, lock, unlock and close are SDL's: the browser's SDL runs the

@@ -8,6 +8,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -16,30 +17,68 @@ const types = {
   '.png': 'image/png',
 };
 
+// The file a request's path names inside ROOT (a real path, no symbolic link in it), or the
+// status that answers it instead: 400 for a path that cannot be decoded (a malformed
+// percent-escape such as "%E0", a NUL byte), 403 for one that leads out of ROOT ("..", in
+// any spelling, or a symbolic link to elsewhere), 404 for one that names nothing.
+async function locate(root, target) {
+  let name;
+  try {
+    // The URL parser removes the dot segments, "%2e%2e" too; an encoded "/" ("..%2f") is only
+    // decoded here, so the path is normalised again below.
+    name = decodeURIComponent(new URL(target, 'http://127.0.0.1').pathname);
+  } catch {
+    return { status: 400 };
+  }
+  if (name.includes('\0')) return { status: 400 };
+  if (name.endsWith('/')) name += 'index.html';
+  const inside = (file) => file === root || file.startsWith(root + path.sep);
+  const file = path.join(root, path.normalize(name));
+  if (!inside(file)) return { status: 403 };
+  let real;
+  try {
+    real = await fs.promises.realpath(file);
+  } catch {
+    return { status: 404 };
+  }
+  return inside(real) ? { file: real } : { status: 403 };
+}
+
+const reasons = { 400: 'bad request', 403: 'forbidden', 404: 'not found', 405: 'only GET and HEAD' };
+function refuse(response, status) {
+  response.writeHead(status, { 'Content-Type': 'text/plain' }).end(`${reasons[status]}\n`);
+}
+
 // Starts serving FOLDER on PORT; resolves to the server once it listens, on a free port if
-// PORT is taken.
+// PORT is taken. No request ends the server: one it cannot answer gets a status of its own.
 export function serve(folder, port = 8019) {
-  const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let name = decodeURIComponent(url.pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  const root = fs.realpathSync(path.resolve(folder));
+  const server = http.createServer(async (request, response) => {
+    try {
+      if (request.method !== 'GET' && request.method !== 'HEAD') {
+        refuse(response, 405);
+        return;
+      }
+      const found = await locate(root, request.url);
+      if (found.status) {
+        refuse(response, found.status);
+        return;
+      }
+      const data = await fs.promises.readFile(found.file).catch(() => null);
+      if (data === null) {
+        refuse(response, 404);
         return;
       }
       response.writeHead(200, {
-        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Type': types[path.extname(found.file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
       });
       response.end(data);
-    });
+    } catch {
+      // Whatever went wrong, this request fails alone.
+      if (response.headersSent) response.destroy();
+      else response.writeHead(500).end();
+    }
   });
   return new Promise((resolve, reject) => {
     server.once('error', (error) => {
@@ -53,7 +92,11 @@ export function serve(folder, port = 8019) {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+// Run as a program, not imported (as the tests do). Compared as real paths: the module's URL
+// percent-encodes a space or any other such character of the path, and node runs the target
+// of a symbolic link.
+const invoked = process.argv[1] && fs.existsSync(process.argv[1]) ? fs.realpathSync(process.argv[1]) : null;
+if (invoked === fileURLToPath(import.meta.url)) {
   const folder = process.argv[2];
   if (!folder || !fs.existsSync(path.join(folder, 'index.html'))) {
     console.error('usage: node web/serve.mjs FOLDER [PORT]  (FOLDER holds index.html)');

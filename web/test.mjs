@@ -11,6 +11,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -26,8 +27,8 @@ if (!pageFolder || !recorder) throw new Error('set VORN_WEB_PAGE and VORN_RECORD
 // after frame AT (so it acts in frame AT + 1), is sent again as the browser's repeats after the
 // frames in REPEATS, goes up after RELEASE; the picture of frame CHECK is compared with the
 // renderer's run of the same keys. CHANGES: it must also differ from the run without this key.
-// RATE: the frames per second the key sets; the time the frames from RELEASE to CHECK take is
-// measured. RANDOM: the key seeds the generator from the clock, so only the change is checked.
+// RATE: the frames per second the key sets; the pacer's frame period the page reports at CHECK
+// must be that rate's and differ from the one before the key. RANDOM: the key seeds the generator from the clock, so only the change is checked.
 const steps = [
   { name: '1: the scrollers go off', key: '1', symbol: '1', at: 40, repeats: [], release: 42, check: 50, changes: true },
   { name: '3: every trail switches', key: '3', symbol: '3', at: 50, repeats: [], release: 52, check: 60, changes: true },
@@ -230,6 +231,7 @@ describe('the page against the offline renderer', () => {
     for (const [i, step] of steps.entries()) {
       await t.test(step.name, async () => {
         assert.equal(await page.evaluate('window.vornFrames()'), step.at);
+        const periodBefore = await page.evaluate('Module.framePeriod');
         await page.keyboard.down(step.key);
         for (const frame of step.repeats) {
           // A browser sends a held key again and again (the event's repeat flag set).
@@ -238,10 +240,14 @@ describe('the page against the offline renderer', () => {
         }
         await runTo(page, step.release);
         await page.keyboard.up(step.key);
-        const started = Date.now();
         await runTo(page, step.check);
-        const took = Date.now() - started;
-        if (step.rate) step.took = took;
+        if (step.rate) {
+          // What the page asks the browser for, not the time it took: a loaded machine may not
+          // hold 50 frames a second.
+          const period = await page.evaluate('Module.framePeriod');
+          assert.equal(period, 1000000 / step.rate, `the frame period after ${step.key}, in us`);
+          assert.notEqual(periodBefore, period, `${step.key} changed the frame period`);
+        }
         if (!step.random) await assertFrame(page, `step-${i}`, step.check);
         if (step.changes) {
           const without = readPPM(frameFile(`step-${i}-without`, step.check)).rgb;
@@ -249,11 +255,6 @@ describe('the page against the offline renderer', () => {
         }
       });
     }
-    // 6 runs the frames twice as fast as 5: the same number of frames takes about half as long.
-    const fast = steps.find((s) => s.rate === 50);
-    const slow = steps.find((s) => s.rate === 25);
-    assert.ok(slow.took > 1.4 * fast.took, `50 frames took ${fast.took} ms after 6 and ${slow.took} ms after 5`);
-
     // ESC: read in the next frame, the last one; then nothing moves, and no sound is written.
     const last = steps[steps.length - 1].check;
     await page.keyboard.down('Escape');
@@ -291,4 +292,68 @@ describe('the page against the offline renderer', () => {
     assert.equal(box.rendering, 'pixelated');
     await page.close();
   });
+});
+
+// The server of ./web.sh: a request names a file of its folder or gets a status of its own;
+// none reads outside the folder, and none ends the server.
+describe('the page\'s server', () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-served-'));
+  const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-outside-'));
+  let local;
+  before(async () => {
+    fs.writeFileSync(path.join(folder, 'index.html'), 'the page\n');
+    fs.writeFileSync(path.join(outside, 'secret.txt'), 'not to be served\n');
+    fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(folder, 'out.txt'));
+    fs.symlinkSync(outside, path.join(folder, 'out'));
+    local = await serve(folder, 0);
+  });
+  after(() => {
+    if (local) local.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.rmSync(outside, { recursive: true, force: true });
+  });
+
+  // The request line's target as sent, byte for byte (no client's normalising in between).
+  function get(target, method = 'GET') {
+    return new Promise((resolve, reject) => {
+      const request = http.request(
+        { host: '127.0.0.1', port: local.address().port, path: target, method },
+        (response) => {
+          let body = '';
+          response.setEncoding('latin1');
+          response.on('data', (chunk) => (body += chunk));
+          response.on('end', () => resolve({ status: response.statusCode, body }));
+        },
+      );
+      request.on('error', reject);
+      request.end();
+    });
+  }
+
+  const cases = [
+    { target: '/', status: 200 },
+    { target: '/index.html', status: 200 },
+    { target: '/%E0', status: 400 },
+    { target: '/%', status: 400 },
+    { target: '/index.html%00', status: 400 },
+    { target: '//', status: 400 },
+    { target: '/../../../../etc/passwd', status: 404 },
+    { target: '/%2e%2e/%2e%2e/%2e%2e/etc/passwd', status: 404 },
+    { target: '/..%2f..%2f..%2f..%2fetc%2fpasswd', status: 404 },
+    { target: '/..%5c..%5cetc%5cpasswd', status: 404 },
+    { target: `/${encodeURIComponent(path.join(outside, 'secret.txt'))}`, shown: '/ABSOLUTE PATH', status: 404 },
+    { target: '/out.txt', status: 403 },
+    { target: '/out/secret.txt', status: 403 },
+    { target: '/missing.js', status: 404 },
+    { target: '/index.html', method: 'POST', status: 405 },
+  ];
+  for (const c of cases) {
+    test(`${c.method || 'GET'} ${c.shown || c.target}: ${c.status}, and the server still answers`, async () => {
+      const answer = await get(c.target, c.method);
+      assert.equal(answer.status, c.status);
+      assert.ok(!answer.body.includes('not to be served'), 'nothing outside the folder is sent');
+      if (c.status === 200) assert.equal(answer.body, 'the page\n');
+      assert.equal((await get('/')).status, 200, 'the server is still up');
+    });
+  }
 });
