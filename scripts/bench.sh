@@ -7,7 +7,8 @@
 # two sides of a ratio ran in the same process. A job whose cases set the counter "units" (the
 # rotation's output pixels) is shown and compared per unit, in ns.
 #
-# Times are CPU time, which a loaded machine disturbs less than wall time; the load average is
+# Times are CPU time, which a loaded machine disturbs less than wall time, except for cases timed
+# by the wall clock (the file reads and writes, named ".../real_time"); the load average is
 # printed before and after the run. Nothing is pinned.
 #
 #   scripts/bench.sh [FILTER]     FILTER: a regular expression of case names (all by default)
@@ -44,9 +45,12 @@ awk '
   function field(line) { sub(/^[^:]*: */, "", line); sub(/,$/, "", line); gsub(/"/, "", line); return line }
   function us(t, unit) { return unit == "ns" ? t / 1000 : unit == "ms" ? t * 1000 : unit == "s" ? t * 1e6 : t }
   FNR == 1 { prog = FILENAME; sub(/.*\//, "", prog); sub(/\.json$/, "", prog) }
-  /"run_name":/ { run = field($0) }
+  # A case timed by the wall clock (UseRealTime) is named ".../real_time" and read by that time;
+  # that and a fixed iteration count (".../iterations:3") are not part of the job and side.
+  /"run_name":/ { run = field($0); wall = run ~ /\/real_time$/; gsub(/\/(real_time|iterations:[0-9]+)/, "", run) }
   /"aggregate_name":/ { agg = field($0) }
-  /"cpu_time":/ { t = field($0) }
+  /"cpu_time":/ { if (!wall) t = field($0) }
+  /"real_time":/ { if (wall) t = field($0) }
   /"time_unit":/ { unit = field($0) }
   /"units":/ { units = field($0) }
   /^ *}/ {
@@ -56,7 +60,7 @@ awk '
       if (!(key in seen)) { seen[key] = 1; order[++n] = key; name[key] = job }
       time[key, side] = us(t, unit); per[key, side] = units + 0
     }
-    run = ""; agg = ""; t = ""; unit = ""; units = ""
+    run = ""; wall = 0; agg = ""; t = ""; unit = ""; units = ""
   }
   function shown(key, side,   v) {
     if (!((key, side) in time)) return "-"
@@ -71,10 +75,10 @@ awk '
     return sprintf("%.2f", (time[key, a] / per[key, a]) / (time[key, b] / per[key, b]))
   }
   END {
-    printf "%-14s %16s %16s %16s %10s %11s\n", "job", "ours", "peer", "limit", "ours/peer", "ours/limit"
+    printf "%-22s %16s %16s %16s %10s %11s\n", "job", "ours", "peer", "limit", "ours/peer", "ours/limit"
     for (i = 1; i <= n; i++) {
       k = order[i]
-      printf "%-14s %16s %16s %16s %10s %11s\n", name[k], shown(k, "ours"), shown(k, "peer"), shown(k, "limit"),
+      printf "%-22s %16s %16s %16s %10s %11s\n", name[k], shown(k, "ours"), shown(k, "peer"), shown(k, "limit"),
         ratio(k, "ours", "peer"), ratio(k, "ours", "limit")
     }
   }
