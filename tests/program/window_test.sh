@@ -180,6 +180,14 @@ await_end() {
   echo "ended with status $ended after about $((tenths * 100)) ms"
 }
 
+# Checks that the window is SIZE x SIZE pixels as the X server sees it.
+window_is() {
+  local size=$1 geometry
+  geometry=$(xwininfo -id "$window")
+  grep -q "Width: $size\$" <<<"$geometry" || fail "the window is not $size wide: $geometry"
+  grep -q "Height: $size\$" <<<"$geometry" || fail "the window is not $size high: $geometry"
+}
+
 # Presses ESC and checks that it ends the demo within LIMIT seconds with status 0.
 esc_ends() {
   local limit=$1
@@ -207,9 +215,7 @@ shot() {
 
 case "$mode" in
 keys)
-  geometry=$(xwininfo -id "$window")
-  grep -q 'Width: 256$' <<<"$geometry" || fail "the window is not 256 wide: $geometry"
-  grep -q 'Height: 256$' <<<"$geometry" || fail "the window is not 256 high: $geometry"
+  window_is 256
   sleep 1
   shot "$work/console.ppm"
   [ "$width" -eq 256 ] && [ "$height" -eq 256 ] || fail "the picture is ${width}x$height"
@@ -247,9 +253,7 @@ silent)
   esc_ends "$endlimit"
   ;;
 scaled)
-  geometry=$(xwininfo -id "$window")
-  grep -q 'Width: 768$' <<<"$geometry" || fail "the scaled window is not 768 wide: $geometry"
-  grep -q 'Height: 768$' <<<"$geometry" || fail "the scaled window is not 768 high: $geometry"
+  window_is 768
   sleep 1
   shot "$work/scaled.ppm"
   [ "$black" -eq 0 ] && [ "$white" -gt $((768 * 768 / 2)) ] || fail "the scaled window does not show the console"
