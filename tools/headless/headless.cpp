@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend.h"
+#include "platform/platform.h"
 #include "tools/headless/vtime.h"
 
 void HEADLESSDummyDrivers(void) {
@@ -16,15 +16,9 @@ void HEADLESSDummyDrivers(void) {
 
 uint8_t HEADLESSStart(void) {
   HEADLESSDummyDrivers();
-  if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) return 0;
-  std::atexit(SDL_Quit);
   // SDL's audio is initialised with the program's SDL_Init(SDL_INIT_EVERYTHING) but never
   // opens a device: opening goes to the model.
-  if (!BACKENDInstall(&VTIMEBACKEND)) {
-    SDL_SetError("a sound device is open already; the back end cannot change");
-    return 0;
-  }
-  return 1;
+  return PLATFORMStart(&VTIMEBACKEND);
 }
 
 uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down) {

@@ -31,9 +31,9 @@ using HEADLESSFRAME = uint8_t (*)(void *context, int32_t frame);
 // Chooses SDL's dummy video and audio drivers, whatever the environment says. Call before
 // SDL starts.
 void HEADLESSDummyDrivers(void);
-// The dummy drivers, SDL_Init (and SDL_Quit registered to run at exit), and VTIMEBACKEND
-// installed. Call once, before the program's set-up. 1, or 0 when SDL cannot start or a sound
-// device is open already (SDL_GetError says why).
+// The dummy drivers, then the platform started with VTIMEBACKEND (platform/platform.h). Call
+// before the program's set-up. 1, or 0 when SDL cannot start or a sound device is open already
+// (PLATFORMError says why).
 uint8_t HEADLESSStart(void);
 // Puts a press (DOWN 1) or release (DOWN 0) of the key SYMBOL into SDL's event queue, as the
 // keyboard would, for the next poll. 1, or 0 when SDL's queue refuses it.

@@ -1,0 +1,21 @@
+// PLATFORM: starting the platform, the one way every program does it: SDL 1.2 started (no
+// subsystem yet; the modules open theirs), SDL's shutdown registered to run at exit, the
+// libraries beneath SDL kept from printing their failed probes (NATIVEQuiet, where there are
+// such libraries), and the back end installed (platform/backend.h). The demo's entries, the
+// headless driver and through it the offline renderer, the soak and the tests all start here,
+// so the start sequence is written once.
+//
+// Threading: main thread only, once before the program's set-up (calling it again does no
+// harm: SDL's shutdown is registered once).
+#pragma once
+
+#include <cstdint>
+
+struct BACKEND;
+
+// Starts SDL and installs TABLE (null: the build's own back end, SDL's on the desktop and the
+// page's in a browser build). 1; 0 when SDL cannot start or a sound device is open already so
+// the back end cannot change (PLATFORMError says why).
+uint8_t PLATFORMStart(const BACKEND *table);
+// Why the last platform operation failed: SDL's error text, never null ("" when none).
+const char *PLATFORMError(void);

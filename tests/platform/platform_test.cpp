@@ -1,0 +1,66 @@
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace {
+
+// A clock far beyond anything SDL's could read in a test's lifetime, to tell the two apart.
+constexpr uint64_t kFarTicks = 1ull << 60;
+int32_t opens = 0;
+
+BACKEND FarClock(void) {
+  BACKEND table = {};
+  table.ticks = [] { return kFarTicks; };
+  table.openaudio = [](int32_t, int32_t, BACKENDCALLBACK, void *) {
+    opens++;
+    return 0;
+  };
+  table.closeaudio = [] {};
+  return table;
+}
+
+void Silence(void *, uint8_t *, int32_t) {}
+
+struct PlatformTest : ::testing::Test {
+  void TearDown() override {
+    BACKENDCloseAudio();
+    BACKENDInstall(nullptr);
+  }
+};
+
+// The start brings SDL up and installs the table it is given, whose null entries stay SDL's.
+TEST_F(PlatformTest, StartInstallsTheTableGiven) {
+  const BACKEND table = FarClock();
+  ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
+  EXPECT_EQ(BACKENDTicks(), kFarTicks);
+  ASSERT_EQ(BACKENDOpenAudio(44100, 4096, Silence, nullptr), 0);
+  EXPECT_EQ(opens, 1);
+}
+
+// Without a table the desktop's own back end, SDL's, is installed: the clock is SDL's again.
+TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
+  const BACKEND table = FarClock();
+  ASSERT_EQ(BACKENDInstall(&table), 1);
+  ASSERT_EQ(PLATFORMStart(nullptr), 1) << PLATFORMError();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+  EXPECT_LT(BACKENDTicks(), kFarTicks);
+}
+
+// While a device is open the back end cannot change: the start says so and keeps the table
+// that opened it, whose close must reach it.
+TEST_F(PlatformTest, StartRefusesToChangeTheBackEndOfAnOpenDevice) {
+  const BACKEND table = FarClock();
+  ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
+  ASSERT_EQ(BACKENDOpenAudio(44100, 4096, Silence, nullptr), 0);
+  EXPECT_EQ(PLATFORMStart(nullptr), 0);
+  EXPECT_NE(std::string(PLATFORMError()).find("sound device is open"), std::string::npos) << PLATFORMError();
+  EXPECT_EQ(BACKENDTicks(), kFarTicks);
+}
+
+} // namespace
