@@ -44,7 +44,7 @@
 #include "tests/support/alloc_hook.h"
 #include "text/font.h"
 #include "text/scrltxty.h"
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 // Present only under LeakSanitizer (the sanitized build): a leak check that reports and goes on.
 extern "C" int __lsan_do_recoverable_leak_check(void) __attribute__((weak));

@@ -28,7 +28,7 @@
 #include "raster/img.h"
 #include "tests/support/failing_writes.h"
 #include "tests/tools/wav_header.h"
-#include "tools/headless/headless.h"
+#include "platform/headless.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // vorn4019-record: the demo without a screen. It runs the demo's own set-up and frames
-// (PROGRAMInit, PROGRAMFrame) through the headless driver (tools/headless/headless.h): SDL's
+// (PROGRAMInit, PROGRAMFrame) through the headless driver (platform/headless.h): SDL's
 // dummy video driver, with time made virtual and the sound device modelled as the platform's
 // back end, and writes the pictures, character grids and sound of the run. Every run with the
 // same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
@@ -28,8 +28,8 @@
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
-#include "tools/headless/headless.h"
-#include "tools/headless/vtime.h"
+#include "platform/headless.h"
+#include "platform/vtime.h"
 #include "tools/record/options.h"
 #include "tools/record/output.h"
 #include "tools/record/progress.h"
