@@ -145,7 +145,7 @@ const BACKEND *PICTUREPrepare(void) {
   eventcount = quitcount = 0;
   const char *keys = std::getenv("VORN_PICTURE_KEYS");
   for (const char *at = keys; at != nullptr && *at != '\0';) {
-    const size_t length = std::strcspn(at, " ,");
+    const size_t length = std::strcspn(at, " ");
     if (length > 0 && !AddKey(at, length)) {
       SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
                    static_cast<int>(length), at, static_cast<int>(frames), kMostKeys);
