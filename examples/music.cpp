@@ -37,6 +37,12 @@ IMG *frame;
 FONT *font;
 MUSIC *music;
 
+void Print(int32_t x, int32_t y, const char *text) {
+  font->x = x;
+  font->y = y;
+  FONTPrint(font, text);
+}
+
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
@@ -76,12 +82,8 @@ int32_t Frame(void) {
   char line[40];
   std::snprintf(line, sizeof line, "%d sounds, next in %3d", static_cast<int>(music->samples->count),
                 static_cast<int>(music->countdown));
-  font->x = 8;
-  font->y = 8;
-  FONTPrint(font, line);
-  font->x = 8;
-  font->y = 240;
-  FONTPrint(font, sound != nullptr ? "space: mix in one now" : "no sound device: silent");
+  Print(8, 8, line);
+  Print(8, 240, sound != nullptr ? "space: mix in one now" : "no sound device: silent");
 
   FPSCount();
   FPSDelay();
@@ -116,10 +118,10 @@ int main(int argc, char *argv[]) {
   for (int i = 1; i < argc; i++) {
     SAMPLE *sample = Load(argv[i]);
     if (sample == nullptr) return 2;
-    MUSICAddSAMPLE(music, sample); // the generator owns it from here on
+    if (!MUSICAddSAMPLE(music, sample)) SAMPLEFree(&sample); // else the generator owns it
   }
-  // The built-in sounds are read-only: the generator gets copies, at half their loudness so
-  // that the mix stays within 16 bits.
+  // The generator owns and frees what it is given, and the built-in sounds are read-only: it
+  // gets copies, at half their loudness as the demo plays them.
   for (int32_t i = 0; argc == 1 && i < sampletable.count; i++) {
     SAMPLE *copy = SAMPLECopy(&sampletable.records[i]);
     SAMPLEShiftRight(copy, 1);
