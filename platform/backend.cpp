@@ -50,7 +50,9 @@ void CloseAudioSDL(void) {
   SDL_CloseAudio();
 }
 
-void LoopSDL(BACKENDFRAME frame) {
+void LoopSDL(BACKENDFRAME frame, int32_t period) {
+  // The pacing sleeps inside each frame: nothing here waits.
+  (void)period;
   for (;;) frame();
 }
 
@@ -58,8 +60,27 @@ void EndSDL(void) {
   std::exit(0);
 }
 
-BACKEND installed = {TicksSDL,       DelaySDL,      OpenAudioSDL, PauseAudioSDL, LockAudioSDL,
-                     UnlockAudioSDL, CloseAudioSDL, LoopSDL,      EndSDL};
+constexpr const char *kUnnamed = "unnamed";
+
+} // namespace
+
+// Constant: the installed table below starts as a copy of it before any other code runs.
+constexpr BACKEND BACKENDSDL = {
+    .name = "sdl",
+    .ticks = TicksSDL,
+    .delay = DelaySDL,
+    .openaudio = OpenAudioSDL,
+    .pauseaudio = PauseAudioSDL,
+    .lockaudio = LockAudioSDL,
+    .unlockaudio = UnlockAudioSDL,
+    .closeaudio = CloseAudioSDL,
+    .loop = LoopSDL,
+    .end = EndSDL,
+};
+
+namespace {
+
+BACKEND installed = BACKENDSDL;
 // 1 from a successful open to its close: the table is not replaced in between.
 uint8_t audioopen = 0;
 
@@ -70,22 +91,22 @@ Entry Either(Entry mine, Entry sdl) {
 
 } // namespace
 
-const BACKEND BACKENDSDL = {TicksSDL,       DelaySDL,      OpenAudioSDL, PauseAudioSDL, LockAudioSDL,
-                            UnlockAudioSDL, CloseAudioSDL, LoopSDL,      EndSDL};
-
 uint8_t BACKENDInstall(const BACKEND *table) {
   if (audioopen) return 0;
   const BACKEND &t = table != nullptr ? *table : BACKENDSDL;
   const BACKEND &d = BACKENDSDL;
-  installed = {Either(t.ticks, d.ticks),
-               Either(t.delay, d.delay),
-               Either(t.openaudio, d.openaudio),
-               Either(t.pauseaudio, d.pauseaudio),
-               Either(t.lockaudio, d.lockaudio),
-               Either(t.unlockaudio, d.unlockaudio),
-               Either(t.closeaudio, d.closeaudio),
-               Either(t.loop, d.loop),
-               Either(t.end, d.end)};
+  installed = {
+      .name = t.name != nullptr ? t.name : kUnnamed,
+      .ticks = Either(t.ticks, d.ticks),
+      .delay = Either(t.delay, d.delay),
+      .openaudio = Either(t.openaudio, d.openaudio),
+      .pauseaudio = Either(t.pauseaudio, d.pauseaudio),
+      .lockaudio = Either(t.lockaudio, d.lockaudio),
+      .unlockaudio = Either(t.unlockaudio, d.unlockaudio),
+      .closeaudio = Either(t.closeaudio, d.closeaudio),
+      .loop = Either(t.loop, d.loop),
+      .end = Either(t.end, d.end),
+  };
   return 1;
 }
 
@@ -122,10 +143,14 @@ void BACKENDCloseAudio(void) {
   audioopen = 0;
 }
 
-void BACKENDLoop(BACKENDFRAME frame) {
-  installed.loop(frame);
+void BACKENDLoop(BACKENDFRAME frame, int32_t period) {
+  installed.loop(frame, period);
 }
 
 void BACKENDEnd(void) {
   installed.end();
+}
+
+const char *BACKENDName(void) {
+  return installed.name;
 }

@@ -5,11 +5,25 @@
 // frame loop, the end of the run on ESC) go through it too, so whatever installs a table
 // controls all of them.
 //
-// What a program installs: a BACKEND table, filled in full or in part. Every null entry keeps
-// SDL's function for it, so a program replaces only what differs: a web page installs a delay
-// that sets the wait before the next frame, a loop that hands the frame to the browser and an
-// end that stops that loop (platform/backend_browser.h); an offline renderer a
-// virtual clock and a modelled device; tests a clock that moves only when they say.
+// The back ends, each one table in this folder with a name: SDL's ("sdl", BACKENDSDL below),
+// the web page's ("browser", platform/backend_browser.h: a delay that sets the wait before the
+// next frame, a loop that hands the frame to the browser, an end that stops that loop) and
+// virtual time with a modelled device ("vtime", platform/vtime.h, which the headless driver
+// platform/headless.h installs for the offline renderer, the soak and the tests). A table is
+// filled in full or in part: every null entry keeps SDL's function for it, so a table replaces
+// only what differs (tests install a clock that moves only when they say). A back end is told
+// what it needs, the frame and the period it asks for, and reads no state of its callers.
+//
+// What is chosen where. At run time, by the installed table: the clock, the sleep, the sound
+// device and the loop with its end, since one build runs on several of them (the demo on SDL,
+// the recorder and the tests on virtual time) and a test swaps them within one process. At
+// build time, by the file pair a build compiles (*_desktop.cpp or *_browser.cpp): how a picture
+// reaches the window (show_*), whether the window system asks to quit (quit_*) and what the
+// start does besides (start_*: the build's own table, the quieting of the libraries beneath
+// SDL), since each side calls functions that the other build's SDL lacks or that do harm there
+// (SDL_DisplayFormat is declared but missing in the browser's SDL, dlopen has nothing to load
+// in a page), so a run-time choice could not even be linked. platform/platform.h starts SDL and
+// installs a table, the build's own unless the program names one.
 //
 // When: once, before set-up (before SDLSNDNew opens the device and before the first frame);
 // a table installed later takes effect from the next call. While the device is open the
@@ -29,35 +43,41 @@
 
 // The device callback: fills LEN bytes at STREAM with frames of the device's format.
 using BACKENDCALLBACK = void (*)(void *userdata, uint8_t *stream, int32_t len);
-// One frame of the program's loop.
-using BACKENDFRAME = void (*)(void);
+// One frame of the program's loop. Returns the frame period in us that the frame's pacing held
+// it to, for a loop whose host paces the frames itself (a browser's); 0 when it has none.
+using BACKENDFRAME = int32_t (*)(void);
 
+// Every entry is null unless given: a table names only what it sets (`.delay = ...`).
 struct BACKEND {
+  // What diagnostics and tests call the back end: "sdl", "browser", "vtime". Null: "unnamed".
+  const char *name = nullptr;
   // The clock: microseconds since a fixed start (SDL: its millisecond tick count x 1000).
-  uint64_t (*ticks)(void);
+  uint64_t (*ticks)(void) = nullptr;
   // Sleeps MILLISECONDS, or returns at once where the host forbids sleeping (a browser).
-  void (*delay)(uint32_t milliseconds);
+  void (*delay)(uint32_t milliseconds) = nullptr;
   // Opens the device, paused, for signed 16-bit little-endian mono at FREQUENCY frames per
   // second in buffers of FRAMES frames, each filled by CALLBACK with USERDATA. 0, or -1 when
   // the device cannot be opened (the program then runs silently).
-  int32_t (*openaudio)(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata);
+  int32_t (*openaudio)(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) = nullptr;
   // Pauses the device (ON non-zero: it plays silence without calling back) or lets it play.
-  void (*pauseaudio)(int32_t on);
+  void (*pauseaudio)(int32_t on) = nullptr;
   // Takes and releases the device lock: while it is held the callback does not run.
-  void (*lockaudio)(void);
-  void (*unlockaudio)(void);
+  void (*lockaudio)(void) = nullptr;
+  void (*unlockaudio)(void) = nullptr;
   // Closes the device: no callback runs after it returns.
-  void (*closeaudio)(void);
-  // Runs the program's frames: SDL's calls FRAME forever and never returns; a browser's hands
-  // FRAME to the page's animation loop and may return.
-  void (*loop)(BACKENDFRAME frame);
+  void (*closeaudio)(void) = nullptr;
+  // Runs the program's frames, the first asking for PERIOD us (the pacing's target at the
+  // start): SDL's calls FRAME forever and never returns; a browser's hands FRAME to the page's
+  // animation loop at that period and may return.
+  void (*loop)(BACKENDFRAME frame, int32_t period) = nullptr;
   // Ends the run (the demo's ESC): SDL's exits the process with status 0, so the handlers
   // registered with atexit (SDL_Quit among them) run; a browser's, where exit stops nothing,
   // stops its loop after the current frame and closes the device, and returns.
-  void (*end)(void);
+  void (*end)(void) = nullptr;
 };
 
-// SDL's table, every entry filled: the default, and a start for a table that differs in one.
+// SDL's table ("sdl"), every entry filled: the default, and a start for a table that differs in
+// one.
 extern const BACKEND BACKENDSDL;
 
 // Installs TABLE (null: BACKENDSDL), taking SDL's function for every null entry. Returns 1;
@@ -75,5 +95,7 @@ void BACKENDLockAudio(void);
 void BACKENDUnlockAudio(void);
 // As the entry; nothing happens while no device is open.
 void BACKENDCloseAudio(void);
-void BACKENDLoop(BACKENDFRAME frame);
+void BACKENDLoop(BACKENDFRAME frame, int32_t period);
 void BACKENDEnd(void);
+// The installed table's name ("unnamed" for a table without one); never null.
+const char *BACKENDName(void);

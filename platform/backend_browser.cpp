@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/fps.h"
 
 namespace {
 
@@ -42,15 +41,17 @@ int32_t OpenAudioBrowser(int32_t frequency, int32_t frames, BACKENDCALLBACK call
 void RunFrame(void) {
   // No wait unless this frame's pacing asks for one.
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
-  programframe();
+  const int32_t period = programframe();
   // What the pacer held this frame to, for the page: its tests check that 5 and 6 change the
   // rate by what the page asks for, as the time a loaded machine takes tells nothing sure.
-  EM_ASM({ Module['framePeriod'] = $0; }, FPSstate.frameperiod);
+  EM_ASM({ Module['framePeriod'] = $0; }, period);
 }
 
-void LoopBrowser(BACKENDFRAME frame) {
+void LoopBrowser(BACKENDFRAME frame, int32_t period) {
   programframe = frame;
-  emscripten_set_main_loop(RunFrame, fpsrate > 0 ? fpsrate : 1, 0);
+  // The browser's loop takes a rate, in frames per second: at least one.
+  const int32_t rate = period > 0 ? 1000000 / period : 1;
+  emscripten_set_main_loop(RunFrame, rate > 0 ? rate : 1, 0);
 }
 
 void EndBrowser(void) {
@@ -60,5 +61,10 @@ void EndBrowser(void) {
 
 } // namespace
 
-const BACKEND BACKENDBROWSER = {nullptr, WaitBeforeNextFrame, OpenAudioBrowser, nullptr, nullptr, nullptr,
-                                nullptr, LoopBrowser,         EndBrowser};
+const BACKEND BACKENDBROWSER = {
+    .name = "browser",
+    .delay = WaitBeforeNextFrame,
+    .openaudio = OpenAudioBrowser,
+    .loop = LoopBrowser,
+    .end = EndBrowser,
+};

@@ -1,5 +1,5 @@
-// BACKENDBROWSER: the back end of a web page (an emscripten build only), for BACKENDInstall
-// before set-up. What differs from SDL's table:
+// BACKENDBROWSER ("browser"): the back end of a web page (an emscripten build only), the one
+// PLATFORMStart installs there by default. What differs from SDL's table:
 // - delay: a page's thread must not sleep (the browser's SDL_Delay aborts there); the delay
 //   becomes the wait from the start of this frame to the next one instead. A frame that asks
 //   for no delay is followed at once, as on the desktop.
@@ -7,9 +7,10 @@
 //   byte is set to silence before the callback fills it: an empty queue plays silence, never
 //   the last buffer again. Every buffer filled is also offered to the page, as
 //   Module.onSoundBuffer(bytes) when the page defines it (its tests listen there).
-// - loop: hands the frame to the browser's main loop (emscripten_set_main_loop), at fpsrate
-//   at first, and returns; the browser calls it from then on. After every frame the pacer's
-//   frame period (FPSstate.frameperiod, in us) is left in Module.framePeriod for the page.
+// - loop: hands the frame to the browser's main loop (emscripten_set_main_loop), at the
+//   period the loop is given at first, and returns; the browser calls it from then on. After
+//   every frame the period it reports (the pacer's, in us) is left in Module.framePeriod for
+//   the page.
 // - end: stops that loop after the current frame and closes the sound device; the page keeps
 //   its last picture (exit would stop nothing in a page).
 // The clock, the device's pause, lock, unlock and close are SDL's: the browser's SDL runs the

@@ -27,8 +27,11 @@ uint8_t PLATFORMStart(const BACKEND *table) {
   }
   // Before SDL opens its video and sound, whose probes would print.
   vorn::platform::QuietBeneath();
-  if (!BACKENDInstall(table != nullptr ? table : vorn::platform::OwnBackEnd())) {
-    SDL_SetError("a sound device is open already; the back end cannot change");
+  const BACKEND *chosen = table != nullptr ? table : vorn::platform::OwnBackEnd();
+  const char *was = BACKENDName();
+  if (!BACKENDInstall(chosen)) {
+    SDL_SetError("a sound device is open already (%s's); the back end cannot change to %s", was,
+                 chosen->name != nullptr ? chosen->name : "unnamed");
     return 0;
   }
   return 1;

@@ -103,6 +103,12 @@ void PrintLogos(void) {
   }
 }
 
+// One frame of the back end's loop, which learns from it the period the pacing held it to.
+int32_t LoopFrame(void) {
+  PROGRAMFrame();
+  return FPSstate.frameperiod;
+}
+
 } // namespace
 
 uint8_t PROGRAMInit(void) {
@@ -307,7 +313,7 @@ void PROGRAMFrame(void) {
 }
 
 void PROGRAMLoop(void) {
-  BACKENDLoop(PROGRAMFrame);
+  BACKENDLoop(LoopFrame, 1000000 / (fpsrate > 0 ? fpsrate : 1));
 }
 
 extern "C" int SDL_main(int argc, char *argv[]) {

@@ -12,6 +12,7 @@
 #include "core/array.h"
 #include "platform/fps.h"
 #include "platform/sdlsnd.h"
+#include "platform/vtime.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ BACKEND Recording(void) {
   table.lockaudio = [] { calls.push_back("lock"); };
   table.unlockaudio = [] { calls.push_back("unlock"); };
   table.closeaudio = [] { calls.push_back("close"); };
-  table.loop = [](BACKENDFRAME frame) {
-    calls.push_back("loop");
+  table.loop = [](BACKENDFRAME frame, int32_t period) {
+    calls.push_back("loop " + std::to_string(period));
     looped = frame;
   };
   table.end = [] { calls.push_back("end"); };
@@ -65,7 +66,9 @@ struct BackendTest : ::testing::Test {
   }
 };
 
-void OneFrame(void) {}
+int32_t OneFrame(void) {
+  return 0;
+}
 
 // The pacing and the sound output reach the clock, the sleep and the device only through the
 // installed table, in the order the device's lifecycle needs.
@@ -98,8 +101,8 @@ TEST_F(BackendTest, PacingAndSoundOutputGoThroughTheInstalledTable) {
   SAMPLEFree(&sample);
 
   calls.clear();
-  BACKENDLoop(OneFrame);
-  EXPECT_EQ(calls, (std::vector<std::string>{"loop"}));
+  BACKENDLoop(OneFrame, 40000);
+  EXPECT_EQ(calls, (std::vector<std::string>{"loop 40000"}));
   EXPECT_EQ(looped, OneFrame);
 }
 
@@ -152,15 +155,37 @@ TEST_F(BackendTest, NullEntriesKeepSdlsFunctions) {
   EXPECT_EQ(calls.size(), 1u);
 }
 
+// The installed table's name is what diagnostics show: each back end's own, SDL's for none,
+// and "unnamed" for a table that gives none, whatever else it replaces.
+TEST(BackendName, IsTheInstalledTablesOwn) {
+  BACKEND partial = {};
+  partial.delay = [](uint32_t) {};
+  BACKEND named = partial;
+  named.name = "mine";
+  const struct {
+    const BACKEND *table;
+    const char *name;
+  } cases[] = {
+      {&VTIMEBACKEND, "vtime"}, {&BACKENDSDL, "sdl"}, {&partial, "unnamed"},
+      {&named, "mine"},         {nullptr, "sdl"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(BACKENDInstall(c.table), 1);
+    EXPECT_STREQ(BACKENDName(), c.name);
+  }
+}
+
 // SDL's loop runs the frame again and again; it ends only with the process.
 int loopframes = 0;
-void CountThenExit(void) {
+int32_t CountThenExit(void) {
   if (++loopframes == 3) std::exit(3);
+  return 0;
 }
 TEST(BackendSdlDeathTest, TheDefaultLoopRunsTheFrameUntilTheProcessEnds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ASSERT_EQ(BACKENDInstall(nullptr), 1);
-  EXPECT_EXIT(BACKENDLoop(CountThenExit), ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(BACKENDLoop(CountThenExit, 40000), ::testing::ExitedWithCode(3), "");
 }
 
 // SDL's end exits the process with status 0, as the demo's ESC always has.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 namespace {
 

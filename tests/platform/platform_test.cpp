@@ -16,6 +16,7 @@ int32_t opens = 0;
 
 BACKEND FarClock(void) {
   BACKEND table = {};
+  table.name = "far";
   table.ticks = [] { return kFarTicks; };
   table.openaudio = [](int32_t, int32_t, BACKENDCALLBACK, void *) {
     opens++;
@@ -39,6 +40,7 @@ TEST_F(PlatformTest, StartInstallsTheTableGiven) {
   const BACKEND table = FarClock();
   ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
   EXPECT_EQ(BACKENDTicks(), kFarTicks);
+  EXPECT_STREQ(BACKENDName(), "far");
   ASSERT_EQ(BACKENDOpenAudio(44100, 4096, Silence, nullptr), 0);
   EXPECT_EQ(opens, 1);
 }
@@ -50,6 +52,7 @@ TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
   ASSERT_EQ(PLATFORMStart(nullptr), 1) << PLATFORMError();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
   EXPECT_LT(BACKENDTicks(), kFarTicks);
+  EXPECT_STREQ(BACKENDName(), "sdl");
 }
 
 // While a device is open the back end cannot change: the start says so and keeps the table
@@ -59,8 +62,10 @@ TEST_F(PlatformTest, StartRefusesToChangeTheBackEndOfAnOpenDevice) {
   ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
   ASSERT_EQ(BACKENDOpenAudio(44100, 4096, Silence, nullptr), 0);
   EXPECT_EQ(PLATFORMStart(nullptr), 0);
-  EXPECT_NE(std::string(PLATFORMError()).find("sound device is open"), std::string::npos) << PLATFORMError();
+  EXPECT_EQ(std::string(PLATFORMError()),
+            "a sound device is open already (far's); the back end cannot change to sdl");
   EXPECT_EQ(BACKENDTicks(), kFarTicks);
+  EXPECT_STREQ(BACKENDName(), "far");
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/sdldpy.h"
-#include "tools/headless/headless.h"
 
 namespace {
 

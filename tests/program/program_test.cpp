@@ -1,4 +1,4 @@
-// The demo, headless (tools/headless/headless.h): SDL's dummy video driver, virtual time and
+// The demo, headless (platform/headless.h): SDL's dummy video driver, virtual time and
 // the modelled sound device, frames driven through PROGRAMFrame exactly as the window's loop
 // drives them. The scene is set
 // up once per process (its window and keyboard are process-wide); what the set-up left is kept
@@ -21,11 +21,11 @@
 #include "core/txt.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/headless.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
-#include "tools/headless/headless.h"
 
 namespace {
 

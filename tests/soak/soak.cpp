@@ -1,5 +1,5 @@
 // The long run of the demo's scene: PROGRAMInit, then PROGRAMFrame again and again, run by the
-// headless driver (tools/headless/headless.h) on virtual time and the modelled sound device so
+// headless driver (platform/headless.h) on virtual time and the modelled sound device so
 // that no frame sleeps and every run is the same, the space key's reseed included, with the
 // keys space, 6, 5, 1 and 3 pressed in turn at fixed intervals. It checks that every frame after
 // the first allocates and frees nothing and that the resident memory after the first frames
@@ -30,10 +30,10 @@
 
 #include "core/random.h"
 #include "platform/fps.h"
+#include "platform/headless.h"
+#include "platform/vtime.h"
 #include "program/program.h"
 #include "tests/support/alloc_hook.h"
-#include "tools/headless/headless.h"
-#include "tools/headless/vtime.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // vorn4019-record: the demo without a screen. It runs the demo's own set-up and frames
-// (PROGRAMInit, PROGRAMFrame) through the headless driver (tools/headless/headless.h): SDL's
+// (PROGRAMInit, PROGRAMFrame) through the headless driver (platform/headless.h): SDL's
 // dummy video driver, with time made virtual and the sound device modelled as the platform's
 // back end, and writes the pictures, character grids and sound of the run. Every run with the
 // same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
@@ -23,13 +23,13 @@
 
 #include "audio/sample.h"
 #include "core/txt.h"
+#include "platform/headless.h"
 #include "platform/sdlsnd.h"
+#include "platform/vtime.h"
 #include "program/assets.h"
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
-#include "tools/headless/headless.h"
-#include "tools/headless/vtime.h"
 #include "tools/record/options.h"
 #include "tools/record/output.h"
 #include "tools/record/progress.h"

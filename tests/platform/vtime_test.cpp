@@ -1,4 +1,4 @@
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 #include <gtest/gtest.h>
 

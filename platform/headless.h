@@ -1,7 +1,7 @@
 // HEADLESS: runs a program's frames off-screen, the one way that the offline renderer, the
 // program's tests, the renderer's tests and the soak all do it: SDL's dummy video and audio
-// drivers, SDL started, virtual time and the modelled sound device (tools/headless/vtime.h)
-// installed as the back end (platform/backend.h), key events put into SDL's event queue by
+// drivers, the platform started (platform/platform.h) with virtual time and the modelled sound
+// device (platform/vtime.h) as the back end (platform/backend.h), key events put into SDL's event queue by
 // frame, and the frame loop.
 //
 // Use: HEADLESSStart, then the program's own set-up (PROGRAMInit), then HEADLESSRun with a

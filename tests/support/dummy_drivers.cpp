@@ -1,10 +1,10 @@
-// Every test of this suite runs on SDL's dummy video and audio drivers, so no screen or sound
-// card is needed. The drivers are chosen here, before any test touches SDL, whatever the
+// Every test of a suite linked with this file runs on SDL's dummy video and audio drivers, so no
+// screen or sound card is needed. The drivers are chosen here, before any test touches SDL, whatever the
 // environment says; SDL is shut down once all tests have run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tools/headless/headless.h"
+#include "platform/headless.h"
 
 namespace {
 

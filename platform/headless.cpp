@@ -1,4 +1,4 @@
-#include "tools/headless/headless.h"
+#include "platform/headless.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 void HEADLESSDummyDrivers(void) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);

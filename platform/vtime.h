@@ -1,6 +1,6 @@
 // VTIME: virtual time and a model of the sound device, so that frames run off-screen never
 // wait and come out the same byte for byte every time. It is the back end (platform/backend.h)
-// that the headless driver (tools/headless/headless.h) installs: VTIMEBACKEND below.
+// that the headless driver (platform/headless.h) installs: VTIMEBACKEND below.
 //
 // The clock counts microseconds from 0 at process start. It moves when the program sleeps
 // (VTIMESleep, the back end's delay), by the pretended work of each reading (VTIMESetWork, 0
@@ -28,7 +28,7 @@
 // Receives each served buffer, in order: BYTES bytes of 16-bit signed little-endian frames.
 using VTIMESINK = void (*)(void *context, const uint8_t *data, int32_t bytes);
 
-// The back end of virtual time: ticks (the clock, after the work of one reading), delay
+// The back end of virtual time, "vtime": ticks (the clock, after the work of one reading), delay
 // (VTIMESleep), the device model (open, pause, close), a lock that does nothing, SDL's loop.
 extern const BACKEND VTIMEBACKEND;
 

@@ -1,4 +1,4 @@
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -52,8 +52,16 @@ void Unlocked(void) {}
 } // namespace
 
 // The loop and the end stay SDL's: the driver runs the frames itself, and ESC exits.
-const BACKEND VTIMEBACKEND = {Ticks,    VTIMESleep, VTIMEOpen, VTIMEPause, Unlocked,
-                              Unlocked, VTIMEClose, nullptr,   nullptr};
+const BACKEND VTIMEBACKEND = {
+    .name = "vtime",
+    .ticks = Ticks,
+    .delay = VTIMESleep,
+    .openaudio = VTIMEOpen,
+    .pauseaudio = VTIMEPause,
+    .lockaudio = Unlocked,
+    .unlockaudio = Unlocked,
+    .closeaudio = VTIMEClose,
+};
 
 uint64_t VTIMENow(void) {
   return now / 1000u;

@@ -1,6 +1,6 @@
 // The headless driver: which key events reach which frame, when a run stops, and what
 // HEADLESSStart sets up. SDL's event queue is read back here as the keyboard would read it.
-#include "tools/headless/headless.h"
+#include "platform/headless.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "tools/headless/vtime.h"
+#include "platform/vtime.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST(HeadlessStartDeathTest, ChoosesTheDummyDriversAndInstallsVirtualTime) {
         const bool slept = VTIMEMicroseconds() == before + 3600000000ull;
         VTIMESet(123456789);
         const bool ticks = BACKENDTicks() == 123456789u;
-        std::_Exit(started && drivers && slept && ticks ? 7 : 1);
+        const bool named = std::string(BACKENDName()) == "vtime";
+        std::_Exit(started && drivers && slept && ticks && named ? 7 : 1);
       },
       ::testing::ExitedWithCode(7), "");
 }
