@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/module.h"
 #include "platform/native.h"
@@ -43,6 +44,28 @@ bool CanShow(const SDLDPY *display, const IMG *image, bool same_size) {
     return false;
   if (same_size && (image->width != display->width || image->height != display->height)) return false;
   return screen != nullptr;
+}
+
+// Whether SDL's video driver draws where a person can see. When no display can be reached SDL
+// falls back to a driver that draws nowhere; a program would then run unseen until killed.
+// Such a driver counts only when SDL_VIDEODRIVER asks for it (the tests and the offline
+// renderer do).
+bool DriverIsSeen(void) {
+  char driver[32] = "";
+  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && std::strcmp(asked, driver) == 0;
+}
+
+// Copies FROM into TEXT (SIZE bytes, at least 1), cut to fit.
+void CopyCut(char *text, int32_t size, const char *from) {
+  const size_t length = std::strlen(from);
+  const size_t room = static_cast<size_t>(size) - 1;
+  const size_t n = length < room ? length : room;
+  std::memcpy(text, from, n);
+  text[n] = '\0';
 }
 
 } // namespace
@@ -133,6 +156,27 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
   display->height = height;
   // SDL sets the flag only when asked for it, and videoflags does not ask.
   doublebuf = (screen->flags & SDL_DOUBLEBUF) != 0 ? 1 : 0;
+}
+
+uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size) {
+  if (why == nullptr || size < 1 || display == nullptr || display != singleton) {
+    SDLDPYError();
+    if (why != nullptr && size >= 1) why[0] = '\0';
+    return 0;
+  }
+  why[0] = '\0';
+  const char *reason = SDL_GetError();
+  // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
+  // a reason; the environment then tells which display was missing.
+  if (screen != nullptr ? !DriverIsSeen() : reason == nullptr || *reason == '\0') {
+    NATIVENoDisplay(why, size);
+    return 0;
+  }
+  if (screen == nullptr) {
+    CopyCut(why, size, reason);
+    return 0;
+  }
+  return 1;
 }
 
 void SDLDPYShowIMG(SDLDPY *display, const IMG *image) {

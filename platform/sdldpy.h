@@ -51,6 +51,13 @@ SDLDPY *SDLDPYSingleton(void);
 // connection: when the connection is lost, the process writes "VORN4019: lost the connection to
 // the display NAME" on standard error and ends at once with status 1 (see NATIVEWatchX11).
 void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
+// Whether DISPLAY, the singleton, has a window a person can see: 1, WHY set to "". 0 with WHY
+// (SIZE bytes, always terminated, cut to fit) saying why: SDL's reason when it has no window
+// surface; or which display was missing (NATIVENoDisplay: "no DISPLAY set", "cannot connect to
+// display :99") when SDL gave no reason, or when its driver draws nowhere (dummy, offscreen,
+// SDL's fallback when no display is reached) and SDL_VIDEODRIVER did not name that driver, as
+// headless runs do. 0 with WHY empty (when it has room) for any other record or a SIZE below 1.
+uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size);
 // Shows the image in the top-left corner, cut to the window, converted to the window's format;
 // the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they
 // are (no copy of ours), so an image wider than the window keeps its rows straight; an image

@@ -1,12 +1,8 @@
 #include "program/program.h"
 
-#include <SDL.h>
-
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "audio/sample.h"
 #include "core/array.h"
@@ -16,7 +12,6 @@
 #include "core/txt.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
-#include "platform/native.h"
 #include "platform/quit.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
@@ -66,18 +61,6 @@ uint8_t Fail(const char *what, const char *why, const char *hint) {
   return 0;
 }
 
-// Whether SDL has a window a person can see. When no display can be reached SDL falls back to
-// a driver that draws nowhere; the demo would then run unseen until killed. Such a driver is
-// accepted only when SDL_VIDEODRIVER asks for it (the tests and the offline renderer do).
-bool WindowIsSeen(void) {
-  char driver[32] = "";
-  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
-  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
-  const char *asked = std::getenv("SDL_VIDEODRIVER");
-  return asked != nullptr && std::strcmp(asked, driver) == 0;
-}
-
 // Replaces the scroller's cursor *SLOT by a new one over COUNT elements of SIZE bytes at DATA;
 // the cursor it had is released, nothing else uses it. False, the slot unchanged, when the new
 // cursor cannot be made.
@@ -115,17 +98,11 @@ uint8_t PROGRAMInit(void) {
   char what[64];
   std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
   display = SDLDPYNew();
-  // SDLDPYNew fails only when its record cannot be allocated; SDL's own failure shows as no surface.
+  // SDLDPYNew fails only when its record cannot be allocated; SDL's own failure shows as a
+  // window that is not seen.
   if (display == nullptr) return Fail(what, "out of memory", "");
-  const bool opened = SDL_GetVideoSurface() != nullptr;
-  // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
-  // a reason; the environment then tells which display was missing.
-  if (opened ? !WindowIsSeen() : *SDL_GetError() == '\0') {
-    char why[160];
-    NATIVENoDisplay(why, sizeof why);
-    return Fail(what, why, "");
-  }
-  if (!opened) return Fail(what, SDL_GetError(), "");
+  char why[256];
+  if (!SDLDPYSeen(display, why, sizeof why)) return Fail(what, why, "");
   keyboard = SDLKBDNew();
   if (keyboard == nullptr) return Fail("cannot read the keyboard", "out of memory", "");
   sound = SDLSNDNew();
@@ -133,8 +110,8 @@ uint8_t PROGRAMInit(void) {
   if (sound != nullptr && !SDLSNDReserve(sound, queuedepth))
     return Fail("cannot make the sound queue", "out of memory", "");
   SDLDPYSetMode(display, winwidth, winheight);
-  if (SDL_GetVideoSurface() == nullptr || display->width != winwidth || display->height != winheight)
-    return Fail("cannot set the window's video mode", SDL_GetError(), "");
+  if (!SDLDPYSeen(display, why, sizeof why) || display->width != winwidth || display->height != winheight)
+    return Fail("cannot set the window's video mode", why, "");
   frame = IMGNew();
   IMGResize(frame, display->width, display->height);
   if (frame == nullptr || frame->width != display->width || frame->height != display->height)

@@ -85,9 +85,9 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // (PROGRAMFree) and returns 0. Only the sound output may be missing: without a device (or the
 // memory for it) the scene runs silent. A window that draws nowhere (SDL's dummy or offscreen
 // video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do; its line then says which display
-// was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...: cannot
-// connect to display :99". Call after SDL_Init, once, or again after PROGRAMFree.
+// SDL_VIDEODRIVER names that driver, as headless runs do (SDLDPYSeen); its line then says which
+// display was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...:
+// cannot connect to display :99". Call after PLATFORMStart, once, or again after PROGRAMFree.
 uint8_t PROGRAMInit(void);
 // Releases every scene object PROGRAMInit made and sets its pointer to null. The demo never
 // calls it (its scene lives to the exit); a failing set-up does, and so may a caller that wants

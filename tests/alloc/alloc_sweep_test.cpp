@@ -36,6 +36,7 @@
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
+#include "platform/vtime.h"
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/bytemap_draw.h"
@@ -44,7 +45,6 @@
 #include "tests/support/alloc_hook.h"
 #include "text/font.h"
 #include "text/scrltxty.h"
-#include "platform/vtime.h"
 
 // Present only under LeakSanitizer (the sanitized build): a leak check that reports and goes on.
 extern "C" int __lsan_do_recoverable_leak_check(void) __attribute__((weak));

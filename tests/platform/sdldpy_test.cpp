@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,64 @@ TEST_F(SdldpyTest, SetModeRefusesNegativeSizesAndPassesZeroOn) {
   EXPECT_NE(SDL_GetVideoSurface(), nullptr);
   EXPECT_EQ(display->width, 0);
   EXPECT_EQ(display->height, 0);
+}
+
+// The environment variable NAME set to VALUE (null: unset) for the life of the record, then
+// restored.
+struct ScopedVariable {
+  std::string name;
+  bool had = false;
+  std::string old;
+  ScopedVariable(const char *variable, const char *value) : name(variable) {
+    const char *now = std::getenv(variable);
+    had = now != nullptr;
+    if (had) old = now;
+    if (value != nullptr) {
+      setenv(variable, value, 1);
+    } else {
+      unsetenv(variable);
+    }
+  }
+  ~ScopedVariable() {
+    if (had) {
+      setenv(name.c_str(), old.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+};
+
+// The dummy driver draws nowhere: its window counts as seen only when SDL_VIDEODRIVER asked
+// for it by name; otherwise the line says which display was missing, cut to the room given.
+TEST_F(SdldpyTest, SeenOnlyWhenADriverThatDrawsNowhereWasAskedFor) {
+  struct {
+    const char *driver, *x11, *wayland;
+    int32_t size;
+    uint8_t seen;
+    const char *why;
+  } cases[] = {
+      {"dummy", ":99", nullptr, 256, 1, ""},
+      {nullptr, ":99", nullptr, 256, 0, "cannot connect to display :99"},
+      {"x11", nullptr, "wayland-7", 256, 0, "cannot connect to the Wayland display wayland-7"},
+      {"dumm", nullptr, nullptr, 256, 0, "no DISPLAY set"},
+      {nullptr, nullptr, nullptr, 10, 0, "no DISPLA"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER " << (c.driver != nullptr ? c.driver : "unset")
+                                    << ", " << c.size << " bytes");
+    ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
+    ScopedVariable x11("DISPLAY", c.x11);
+    ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
+    char why[256];
+    std::memset(why, 'x', sizeof why);
+    EXPECT_EQ(SDLDPYSeen(display, why, c.size), c.seen);
+    EXPECT_STREQ(why, c.why);
+  }
+  SDLDPY other = *display;
+  char why[8] = "x";
+  EXPECT_EQ(SDLDPYSeen(&other, why, sizeof why), 0);
+  EXPECT_STREQ(why, "");
+  EXPECT_EQ(SDLDPYSeen(display, nullptr, 8), 0);
 }
 
 TEST_F(SdldpyTest, ShowImgFillsTheTopLeftCornerCutToTheWindow) {

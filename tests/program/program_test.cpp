@@ -21,11 +21,11 @@
 #include "core/txt.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/headless.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
-#include "platform/headless.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 
 #include "core/random.h"
 #include "platform/fps.h"
-#include "program/program.h"
-#include "tests/support/alloc_hook.h"
 #include "platform/headless.h"
 #include "platform/vtime.h"
+#include "program/program.h"
+#include "tests/support/alloc_hook.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 
 #include "audio/sample.h"
 #include "core/txt.h"
+#include "platform/headless.h"
 #include "program/assets.h"
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/support/failing_writes.h"
 #include "tests/tools/wav_header.h"
-#include "platform/headless.h"
 
 namespace {
 
