@@ -90,16 +90,17 @@ int main(int argc, char *argv[]) {
     return std::fprintf(stderr, "console: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, kColumns * 8, kRows * 8);
+  char why[160];
+  if (!SDLDPYSeen(display, why, sizeof why))
+    return std::fprintf(stderr, "console: cannot open a 256x256 window: %s\n", why), 1;
   keyboard = SDLKBDNew();
   frame = IMGNew();
   IMGResize(frame, kColumns * 8, kRows * 8);
   grid = BYTEMAPNew();
   BYTEMAPResize(grid, kColumns, kRows);
   font = FONTNew();
-  // A display record exists even when SDL opened no window; its depth tells.
-  if (display == nullptr || display->depth == 0 || keyboard == nullptr || frame == nullptr ||
-      grid == nullptr || font == nullptr)
-    return std::fprintf(stderr, "console: cannot open a 256x256 window\n"), 1;
+  if (keyboard == nullptr || frame == nullptr || grid == nullptr || font == nullptr)
+    return std::fprintf(stderr, "console: out of memory\n"), 1;
   font->width = font->height = 8;
   font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns it from here on
   font->target = frame;

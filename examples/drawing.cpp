@@ -96,6 +96,9 @@ int main(int argc, char *argv[]) {
     return std::fprintf(stderr, "drawing: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
+  char why[160];
+  if (!SDLDPYSeen(display, why, sizeof why))
+    return std::fprintf(stderr, "drawing: cannot open a 256x256 window: %s\n", why), 1;
   keyboard = SDLKBDNew();
   frame = IMGNew();
   IMGResize(frame, 256, 256);
@@ -105,9 +108,9 @@ int main(int argc, char *argv[]) {
   IMGResize(big, 64, 64);
   font = FONTNew();
   sheet = IMGParsePNM(fontimage, sizeof fontimage);
-  if (display == nullptr || display->depth == 0 || keyboard == nullptr || frame == nullptr ||
-      cell == nullptr || big == nullptr || font == nullptr || sheet == nullptr)
-    return std::fprintf(stderr, "drawing: cannot open a 256x256 window\n"), 1;
+  if (keyboard == nullptr || frame == nullptr || cell == nullptr || big == nullptr || font == nullptr ||
+      sheet == nullptr)
+    return std::fprintf(stderr, "drawing: out of memory\n"), 1;
   font->width = font->height = 8;
   font->image = IMGCopy(sheet);
   font->target = frame;

@@ -80,6 +80,9 @@ int main(int argc, char *argv[]) {
     return std::fprintf(stderr, "scroller: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
+  char why[160];
+  if (!SDLDPYSeen(display, why, sizeof why))
+    return std::fprintf(stderr, "scroller: cannot open a 256x256 window: %s\n", why), 1;
   keyboard = SDLKBDNew();
   frame = IMGNew();
   IMGResize(frame, 256, 256);
@@ -87,9 +90,8 @@ int main(int argc, char *argv[]) {
   BYTEMAPResize(grid, 32, 32);
   font = FONTNew();
   scroller = SCRLTXTYNew();
-  if (display == nullptr || display->depth == 0 || keyboard == nullptr || frame == nullptr ||
-      grid == nullptr || font == nullptr || scroller == nullptr)
-    return std::fprintf(stderr, "scroller: cannot open a 256x256 window\n"), 1;
+  if (keyboard == nullptr || frame == nullptr || grid == nullptr || font == nullptr || scroller == nullptr)
+    return std::fprintf(stderr, "scroller: out of memory\n"), 1;
   font->width = font->height = 8;
   font->image = IMGParsePNM(fontimage, sizeof fontimage);
   font->target = frame;

@@ -43,11 +43,13 @@ int main(void) {
     return std::fprintf(stderr, "intro: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
+  char why[160];
+  if (!SDLDPYSeen(display, why, sizeof why))
+    return std::fprintf(stderr, "intro: cannot open a 256x256 window: %s\n", why), 1;
   keyboard = SDLKBDNew();
   frame = IMGNew();
   IMGResize(frame, 256, 256);
-  if (display == nullptr || display->depth == 0 || keyboard == nullptr || frame == nullptr)
-    return std::fprintf(stderr, "intro: cannot open a 256x256 window\n"), 1;
+  if (keyboard == nullptr || frame == nullptr) return std::fprintf(stderr, "intro: out of memory\n"), 1;
   QUITWatch(); // the close button comes as a quit request, which the keyboard would drop
   fpsrate = 25;
   BACKENDLoop(Frame, 1000000 / fpsrate);
