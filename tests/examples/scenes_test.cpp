@@ -235,6 +235,39 @@ TEST_F(Scenes, TheMusicPlaysTheSoundsGiven) {
   EXPECT_GT(wave(builtin.get(), false), 256);
 }
 
+// A picture run that cannot be made says why on one line, with status 1, and leaves no file.
+TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
+  const std::string file = (dir / "x.ppm").string();
+  struct Case {
+    std::vector<std::string> env;
+    std::string says;
+  } cases[] = {
+      {{"VORN_PICTURE_FRAMES=0"},
+       "keys: cannot start SDL: VORN_PICTURE_FRAMES is '0', not a whole number from 1"},
+      {{"VORN_PICTURE_FRAMES=12x"}, "VORN_PICTURE_FRAMES is '12x'"},
+      {{"VORN_PICTURE_FRAMES=1000001"}, "VORN_PICTURE_FRAMES is '1000001'"},
+      {{"VORN_PICTURE_FRAMES=10", "VORN_PICTURE_KEYS=11:a"}, "VORN_PICTURE_KEYS: '11:a' is no FRAME:KEY"},
+      {{"VORN_PICTURE_KEYS=5:a 0:b"}, "VORN_PICTURE_KEYS: '0:b'"},
+      {{"VORN_PICTURE_KEYS=5:A"}, "VORN_PICTURE_KEYS: '5:A'"},
+      {{"VORN_PICTURE_KEYS=5:tab"}, "VORN_PICTURE_KEYS: '5:tab'"},
+      {{"VORN_PICTURE_KEYS=5"}, "VORN_PICTURE_KEYS: '5'"},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.says);
+    c.env.push_back("VORN_PICTURE=" + file);
+    const ProcessRun run = RunProcess({Scene("keys")}, c.env, kDeadline);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.said.find(c.says), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find('\n'), run.said.size() - 1) << "one line: " << run.said;
+    EXPECT_FALSE(fs::exists(file));
+  }
+  const std::string nowhere = (dir / "missing" / "x.ppm").string();
+  const ProcessRun run =
+      RunProcess({Scene("keys")}, {"VORN_PICTURE=" + nowhere, "VORN_PICTURE_FRAMES=3"}, kDeadline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "VORN_PICTURE: cannot write " + nowhere + ": No such file or directory\n");
+}
+
 TEST_F(Scenes, BadArgumentsGetOneLineAndStatus2) {
   const std::string missing = (dir / "missing.raw").string();
   struct Case {

@@ -1,7 +1,7 @@
 // A program run as a person runs it, for the tests of programs: its arguments, a few settings
 // added to the environment, and a deadline by which it must have ended (it is killed after).
 //
-//   ProcessRun run = RunProcess({"build/examples/keys", "--help"}, {"VORN_PICTURE=/tmp/x.ppm"}, 60);
+//   ProcessRun run = RunProcess({"build/examples/keys"}, {"VORN_PICTURE=keys.ppm"}, 60);
 //   EXPECT_TRUE(run.ended); EXPECT_EQ(run.status, 0);
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,9 @@ struct ProcessRun {
 inline ProcessRun RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env,
                              int seconds) {
   ProcessRun run;
-  char said[] = "/tmp/vorn4019-process-stderr.XXXXXX";
-  const int saidfd = ::mkstemp(said);
+  // What it says goes to a file of its own, read once it has ended.
+  std::string said = (std::filesystem::temp_directory_path() / "vorn4019-process-stderr.XXXXXX").string();
+  const int saidfd = ::mkstemp(said.data());
   if (saidfd < 0 || args.empty()) return run;
   std::fflush(nullptr);
   const pid_t child = ::fork();
@@ -65,6 +67,6 @@ inline ProcessRun RunProcess(const std::vector<std::string> &args, const std::ve
   ::lseek(saidfd, 0, SEEK_SET);
   for (ssize_t n; (n = ::read(saidfd, chunk, sizeof chunk)) > 0;) run.said.append(chunk, size_t(n));
   ::close(saidfd);
-  ::unlink(said);
+  ::unlink(said.c_str());
   return run;
 }
