@@ -44,8 +44,9 @@ void ScrollUp(void) {
   BYTEMAPFillRect(grid, 0, kRows - 1, kColumns, 1, ' ');
 }
 
-// The keyboard gives key symbols, not characters: letters arrive lower case whatever the
-// shift key says, Return is 13 and Backspace 8.
+// The keyboard gives the low byte of a key's symbol, not a character: letters arrive lower case
+// whatever the shift key says, Return is 13, Backspace 8, and a key beyond them may alias a
+// printable one (the left shift key, symbol 304, arrives as 48, the digit 0).
 void Type(uint8_t key) {
   if (key == 13 || column == kColumns) {
     column = 0;
