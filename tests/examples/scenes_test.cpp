@@ -163,6 +163,12 @@ TEST_F(Scenes, TheConsoleShowsWhatIsTyped) {
   EXPECT_TRUE(CellShows(typed.get(), 1, top, 'c')) << "backspace takes back the b, and c comes in its place";
   EXPECT_TRUE(CellShows(typed.get(), 2, top, ' '));
   EXPECT_TRUE(CellShows(typed.get(), 0, top + 1, 'd')) << "return starts the next row";
+  // Keys of one frame after another, listed in any order: each frame's poll sees the press
+  // that came last, after the release of the key before.
+  const Image quick = Photo("console", 40, "12:z 11:y 10:x");
+  ASSERT_NE(quick, nullptr);
+  EXPECT_TRUE(CellShows(quick.get(), 0, top, 'x') && CellShows(quick.get(), 1, top, 'y') &&
+              CellShows(quick.get(), 2, top, 'z'));
   // Every code has its cell in the chart: code c at column c mod 32 of row 2 + c / 32.
   for (int32_t code : {0, 12, int32_t('A'), int32_t('z'), 200, 255}) {
     SCOPED_TRACE(code);
