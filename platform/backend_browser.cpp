@@ -51,11 +51,15 @@ void RunFrame(void) {
 void LoopBrowser(BACKENDFRAME frame) {
   programframe = frame;
   emscripten_set_main_loop(RunFrame, fpsrate > 0 ? fpsrate : 1, 0);
+  // The page takes the program's keys from now on (platform/browser.js).
+  EM_ASM(Module['loopStarted']());
 }
 
 void EndBrowser(void) {
   emscripten_cancel_main_loop();
   BACKENDCloseAudio();
+  // The page gives the keys back to the browser, lets its audio rest and says so.
+  EM_ASM(Module['loopEnded']());
 }
 
 } // namespace

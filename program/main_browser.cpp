@@ -1,13 +1,25 @@
 // The entry of the web page's build: starts SDL (the browser's), installs the page's back end
 // (the pacing waits instead of sleeping, the loop is the browser's, ESC stops it) before
 // set-up, and hands over to SDL_main, which returns once the browser runs the frames.
+// VORNRestart is the page's "start again" after ESC.
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <cstdio>
 
 #include "platform/backend.h"
 #include "platform/backend_browser.h"
 #include "program/program.h"
+
+// The intro from its beginning, as at load: the scene of the ended run is released and built
+// anew (PROGRAMInit puts every switch and the generator back at its start), then looped. 1;
+// 0 when set-up failed (it printed why).
+extern "C" EMSCRIPTEN_KEEPALIVE int VORNRestart(void) {
+  PROGRAMFree();
+  if (!PROGRAMInit()) return 0;
+  PROGRAMLoop();
+  return 1;
+}
 
 int main(int argc, char *argv[]) {
   if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
