@@ -56,6 +56,7 @@ function vornPage(options) {
       // The runtime may be gone; the line below is what matters.
     }
     say(name + (started ? " stopped on an error: " : " could not start: ") + reason, true);
+    hint.classList.add("gone");
   }
   window.addEventListener("error", function (event) {
     fail(event.error && event.error.message ? event.error.message : event.message || "an error in the page");
@@ -206,7 +207,9 @@ function vornPage(options) {
     })
     .then(function (bytes) {
       return WebAssembly.compile(bytes).catch(function (error) {
-        throw new Failure(options.wasm + " is damaged or incomplete (" + error.message + ")");
+        // The compiler's own words (a section's offset and length) go to the console.
+        console.error(options.wasm + ": " + error.message);
+        throw new Failure(options.wasm + " is damaged or incomplete");
       });
     })
     .then(function (compiled) {

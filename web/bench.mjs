@@ -1,0 +1,98 @@
+// The page's cost on the browser's main thread, beside a bare page doing the least a page that
+// shows 256 x 256 pixels must: one ImageData written and put on a canvas each frame, at the
+// intro's 25 frames per second. Both run in one headless Chromium, in turn, for SECONDS each;
+// the time is Chromium's own count of the main thread's tasks (scripts, style, layout, paint),
+// the frames are the canvas' putImageData calls.
+//
+//   node web/bench.mjs PAGE [SECONDS]   (scripts/webbench.sh runs it)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from './serve.mjs';
+
+const pageFolder = process.argv[2];
+const seconds = Number(process.argv[3] || 10);
+const chromium = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
+if (!pageFolder || !fs.existsSync(path.join(pageFolder, 'index.html')) || !(seconds > 0)) {
+  console.error('usage: node web/bench.mjs PAGE [SECONDS]  (PAGE holds index.html)');
+  process.exit(2);
+}
+
+// The peer: what the intro's show path comes down to, and nothing else.
+const bare = `<!doctype html>
+<html><head><meta charset="utf-8"><title>bare</title></head>
+<body style="margin:0;background:#000">
+<canvas id="canvas" width="256" height="256" style="width:512px;height:512px;image-rendering:pixelated"></canvas>
+<script>
+"use strict";
+var context = document.getElementById("canvas").getContext("2d");
+var image = context.createImageData(256, 256);
+var pixels = new Uint32Array(image.data.buffer);
+var frame = 0;
+function step() {
+  // Every pixel written, a new grey each frame, so that every frame is painted anew.
+  frame++;
+  pixels.fill(0xFF000000 | (frame & 0xFF) * 0x010101);
+  context.putImageData(image, 0, 0);
+  setTimeout(step, 40);
+}
+step();
+</script></body></html>
+`;
+
+const bareFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-bench-'));
+fs.writeFileSync(path.join(bareFolder, 'index.html'), bare);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-chromium-'));
+const servers = [];
+let browser;
+try {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    // The intro's sound runs, as it does for a person who has pressed a key.
+    '--autoplay-policy=no-user-gesture-required'];
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+
+  async function measure(folder) {
+    const server = await serve(folder, 0);
+    servers.push(server);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 900, height: 1000 });
+    await page.evaluateOnNewDocument(() => {
+      window.benchFrames = 0;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.benchFrames++;
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    // Past loading and the first frames, which are not what is measured.
+    await page.waitForFunction('window.benchFrames >= 25', { timeout: 60000 });
+    const metric = async () => ({ task: (await page.metrics()).TaskDuration, frames: await page.evaluate('benchFrames') });
+    const start = await metric();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const end = await metric();
+    await page.close();
+    const frames = end.frames - start.frames;
+    const task = end.task - start.task;
+    return { frames, task, perFrame: frames > 0 ? task / frames : NaN };
+  }
+
+  const peer = await measure(bareFolder);
+  const intro = await measure(pageFolder);
+  const ms = (s) => (s * 1000).toFixed(3);
+  const load = os.loadavg().map((l) => l.toFixed(1)).join(' ');
+  console.log(`main-thread time per frame, headless Chromium, ${seconds} s each, load average ${load}`);
+  console.log('| page | frames | main thread | per frame |');
+  console.log('| --- | --- | --- | --- |');
+  console.log(`| bare: one 256 x 256 ImageData a frame | ${peer.frames} | ${ms(peer.task)} ms | ${ms(peer.perFrame)} ms |`);
+  console.log(`| ${pageFolder} | ${intro.frames} | ${ms(intro.task)} ms | ${ms(intro.perFrame)} ms |`);
+  console.log(`page / bare: ${(intro.perFrame / peer.perFrame).toFixed(2)}`);
+} finally {
+  if (browser) await browser.close();
+  for (const server of servers) server.close();
+  fs.rmSync(bareFolder, { recursive: true, force: true });
+  fs.rmSync(profile, { recursive: true, force: true });
+}
