@@ -6,9 +6,9 @@
 #   ./web.sh --build   only build; the last line printed is the page's folder
 #
 # The page's folder holds index.html with its script and style (page.js, page.css), vorn4019.js
-# and vorn4019.wasm and nothing else: any static
-# web server can host it. Installs what is missing first: the build packages, Debian's emscripten
-# and node; nothing of the page's tests (web/test.sh installs those).
+# and vorn4019.wasm and nothing else: any static web server can host it. Installs what is
+# missing first: the build packages, Debian's emscripten and node; nothing of the page's tests
+# (web/test.sh installs those).
 #
 # The build: the generators of the built-in assets and the sine table are host programs, built
 # natively in build-web/host/ and imported into the cross build in build-web/wasm/.

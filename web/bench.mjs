@@ -1,21 +1,22 @@
 // The page's cost on the browser's main thread, beside a bare page doing the least a page that
 // shows 256 x 256 pixels must: one ImageData written and put on a canvas each frame, at the
-// intro's 25 frames per second. Both run in one headless Chromium, in turn, for SECONDS each;
-// the time is Chromium's own count of the main thread's tasks (scripts, style, layout, paint),
-// the frames are the canvas' putImageData calls.
+// intro's 25 frames per second. All run in one headless Chromium, in turn, for 10 s each
+// (VORN_BENCH_SECONDS); the time is Chromium's own count of the main thread's tasks (scripts,
+// style, layout, paint), the frames are the canvas' putImageData calls. More than one PAGE
+// (a page as it was and as it is) are measured in the same run, beside the same bare page.
 //
-//   node web/bench.mjs PAGE [SECONDS]   (scripts/webbench.sh runs it)
+//   node web/bench.mjs PAGE...   (scripts/webbench.sh runs it)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
 
-const pageFolder = process.argv[2];
-const seconds = Number(process.argv[3] || 10);
+const pageFolders = process.argv.slice(2);
+const seconds = Number(process.env.VORN_BENCH_SECONDS || 10);
 const chromium = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
-if (!pageFolder || !fs.existsSync(path.join(pageFolder, 'index.html')) || !(seconds > 0)) {
-  console.error('usage: node web/bench.mjs PAGE [SECONDS]  (PAGE holds index.html)');
+if (pageFolders.length === 0 || pageFolders.some((f) => !fs.existsSync(path.join(f, 'index.html'))) || !(seconds > 0)) {
+  console.error('usage: node web/bench.mjs PAGE...  (each PAGE holds index.html; VORN_BENCH_SECONDS > 0)');
   process.exit(2);
 }
 
@@ -80,16 +81,19 @@ try {
     return { frames, task, perFrame: frames > 0 ? task / frames : NaN };
   }
 
+  const loadBefore = os.loadavg()[0].toFixed(1);
   const peer = await measure(bareFolder);
-  const intro = await measure(pageFolder);
+  const pages = [];
+  for (const folder of pageFolders) pages.push({ folder, ...(await measure(folder)) });
   const ms = (s) => (s * 1000).toFixed(3);
-  const load = os.loadavg().map((l) => l.toFixed(1)).join(' ');
-  console.log(`main-thread time per frame, headless Chromium, ${seconds} s each, load average ${load}`);
-  console.log('| page | frames | main thread | per frame |');
-  console.log('| --- | --- | --- | --- |');
-  console.log(`| bare: one 256 x 256 ImageData a frame | ${peer.frames} | ${ms(peer.task)} ms | ${ms(peer.perFrame)} ms |`);
-  console.log(`| ${pageFolder} | ${intro.frames} | ${ms(intro.task)} ms | ${ms(intro.perFrame)} ms |`);
-  console.log(`page / bare: ${(intro.perFrame / peer.perFrame).toFixed(2)}`);
+  console.log(`main-thread time per frame, headless Chromium, ${seconds} s each, ` +
+    `load average ${loadBefore} before and ${os.loadavg()[0].toFixed(1)} after`);
+  console.log('| page | frames | main thread | per frame | / bare |');
+  console.log('| --- | --- | --- | --- | --- |');
+  console.log(`| bare: one 256 x 256 ImageData a frame | ${peer.frames} | ${ms(peer.task)} ms | ${ms(peer.perFrame)} ms | 1.00 |`);
+  for (const p of pages) {
+    console.log(`| ${p.folder} | ${p.frames} | ${ms(p.task)} ms | ${ms(p.perFrame)} ms | ${(p.perFrame / peer.perFrame).toFixed(2)} |`);
+  }
 } finally {
   if (browser) await browser.close();
   for (const server of servers) server.close();
