@@ -55,7 +55,32 @@ try {
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
 
-  async function measure(folder) {
+  // The CPU time, in seconds, of the browser and every process under it (Linux's /proc).
+  function browserCPU() {
+    const parents = new Map();
+    const times = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      let stat;
+      try {
+        stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      } catch {
+        continue; // gone meanwhile
+      }
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(pid), Number(fields[1]));
+      times.set(Number(pid), Number(fields[11]) + Number(fields[12]));
+    }
+    const root = browser.process().pid;
+    let ticks = 0;
+    for (const [pid, t] of times) {
+      let p = pid;
+      while (p > 1 && p !== root) p = parents.get(p) || 0;
+      if (p === root) ticks += t;
+    }
+    return ticks / 100; // clock ticks of 1/100 s
+  }
+
+  async function measure(folder, stopped) {
     const server = await serve(folder, 0);
     servers.push(server);
     const page = await browser.newPage();
@@ -75,24 +100,35 @@ try {
     const start = await metric();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const end = await metric();
+    // Then what the page costs once ESC has stopped it, the whole browser's CPU: a stopped page
+    // should cost nothing.
+    let idle = NaN;
+    if (stopped) {
+      await page.keyboard.press('Escape');
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const before = browserCPU();
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      idle = (browserCPU() - before) / 5;
+    }
     await page.close();
     const frames = end.frames - start.frames;
     const task = end.task - start.task;
-    return { frames, task, perFrame: frames > 0 ? task / frames : NaN };
+    return { frames, task, perFrame: frames > 0 ? task / frames : NaN, idle };
   }
 
   const loadBefore = os.loadavg()[0].toFixed(1);
-  const peer = await measure(bareFolder);
+  const peer = await measure(bareFolder, false);
   const pages = [];
-  for (const folder of pageFolders) pages.push({ folder, ...(await measure(folder)) });
+  for (const folder of pageFolders) pages.push({ folder, ...(await measure(folder, true)) });
   const ms = (s) => (s * 1000).toFixed(3);
   console.log(`main-thread time per frame, headless Chromium, ${seconds} s each, ` +
     `load average ${loadBefore} before and ${os.loadavg()[0].toFixed(1)} after`);
-  console.log('| page | frames | main thread | per frame | / bare |');
-  console.log('| --- | --- | --- | --- | --- |');
-  console.log(`| bare: one 256 x 256 ImageData a frame | ${peer.frames} | ${ms(peer.task)} ms | ${ms(peer.perFrame)} ms | 1.00 |`);
+  console.log('| page | frames | main thread | per frame | / bare | after ESC, the browser |');
+  console.log('| --- | --- | --- | --- | --- | --- |');
+  console.log(`| bare: one 256 x 256 ImageData a frame | ${peer.frames} | ${ms(peer.task)} ms | ${ms(peer.perFrame)} ms | 1.00 | |`);
   for (const p of pages) {
-    console.log(`| ${p.folder} | ${p.frames} | ${ms(p.task)} ms | ${ms(p.perFrame)} ms | ${(p.perFrame / peer.perFrame).toFixed(2)} |`);
+    console.log(`| ${p.folder} | ${p.frames} | ${ms(p.task)} ms | ${ms(p.perFrame)} ms | ` +
+      `${(p.perFrame / peer.perFrame).toFixed(2)} | ${(100 * p.idle).toFixed(1)} % of a core |`);
   }
 } finally {
   if (browser) await browser.close();
