@@ -148,7 +148,9 @@ before(async () => {
   ];
   // Chromium refuses to start as root inside its sandbox; only then is it switched off.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+  // Every call into the page (a frame run to, a screenshot) has a deadline too.
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+    protocolTimeout: 60000 });
 });
 
 after(async () => {
@@ -167,10 +169,9 @@ const waitFor = (page, condition, ...args) => page.waitForFunction(condition, { 
 const phone = { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36' };
 
-// A new page of BROWSER (the shared one by default) that collects its errors, at a phone's
-// size with EMULATE.
-async function newPage({ emulate, on = browser } = {}) {
-  const page = await on.newPage();
+// A new page that collects its errors, at a phone's size (or another device) with EMULATE.
+async function newPage({ emulate } = {}) {
+  const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
@@ -183,8 +184,8 @@ async function newPage({ emulate, on = browser } = {}) {
 // Opens the page with "?stop=STOP" and waits until the loop has paused after frame STOP.
 async function openStopped(stop, options = {}) {
   const { page, errors } = await newPage(options);
-  await page.goto(`${options.origin || origin}/?stop=${stop}`);
-  await waitFor(page, 'window.vornStopped !== undefined');
+  await page.goto(`${origin}/?stop=${stop}`);
+  await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, stop);
   const reached = await page.evaluate('window.vornStopped');
   assert.equal(reached, stop);
   return { page, errors };
