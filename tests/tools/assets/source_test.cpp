@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/support/files.h"
 #include "tests/support/only_line.h"
 
 namespace {
@@ -71,21 +68,18 @@ TEST(GenSource, BannerNamesTheSourceFromTheRepositoryRoot) {
 }
 
 TEST(GenSource, FilesAreReadAndWrittenWhole) {
-  std::string pattern = ::testing::TempDir() + "vorn4019-gensource-test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  TempFolder folder{"gensource-test"};
+  const fs::path dir = folder.path();
   const std::string path = (dir / "out.inc").string();
   const std::string bytes("one\r\ntwo\n\0three", 15);
   GENWriteFile(path.c_str(), bytes);
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+  EXPECT_EQ(ReadText(path), bytes);
   EXPECT_EQ(Shown(GENReadLines(path.c_str())), Shown(GENLines(bytes)));
   const std::string missing = (dir / "none" / "x.txt").string();
   EXPECT_EXIT(GENReadLines(missing.c_str()), ::testing::ExitedWithCode(1),
               OnlyLine(missing + ": cannot read"));
   EXPECT_EXIT(GENWriteFile(missing.c_str(), "x"), ::testing::ExitedWithCode(1),
               OnlyLine(missing + ": cannot write: No such file or directory"));
-  fs::remove_all(dir);
 }
 
 } // namespace
