@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X server (Xvfb) with the demo in a window on it, for the scripts that drive the demo
 # as a person would: the window tests (tests/program/window_test.sh) and scripts/cpu.sh.
 # Sourced by a bash script running with set -euo pipefail:
@@ -82,10 +83,13 @@ vorn_demo_start() {
   vorn_demopid=$!
 }
 
-# Microseconds of the wall clock.
+# Microseconds of the wall clock (from date where the shell is older than bash 5).
 vorn_now() {
-  local now=${EPOCHREALTIME//[.,]/}
-  echo "$now"
+  if [ -n "${EPOCHREALTIME:-}" ]; then
+    echo "${EPOCHREALTIME//[.,]/}"
+  else
+    date +%s%6N
+  fi
 }
 
 # Runs CHECK ARGS... every 50 ms until it succeeds (status 0) or LIMIT seconds have passed
