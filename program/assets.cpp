@@ -2,7 +2,7 @@
 
 #include "core/module.h"
 
-// The generated fragments come from tools/genassets, which the build runs first.
+// The generated fragments come from genassets (tools/assets/), which the build runs first.
 
 const uint8_t fontimage[FONTIMAGE_SIZE] = {
 #include "program/fontimage.inc"

@@ -1,8 +1,8 @@
 // The demo's built-in assets: every picture, text, table and sound it uses, compiled in as
 // constant data, so the demo reads no files.
 //
-// The font image, the six sounds and the scroll text are generated at build time by
-// tools/genassets from readable sources in program/assets/ (font.txt, sounds.txt,
+// The font image, the six sounds and the scroll text are generated at build time by genassets
+// (tools/assets/) from readable sources in program/assets/ (font.txt, sounds.txt,
 // scrolltext.txt): change a glyph, a recipe or a sentence there and rebuild. The logo text, the
 // wave tables and the identification texts are written out in assets.cpp. The sine table is
 // the library's (core/sintable.h).

@@ -24,49 +24,20 @@ fi
   exit 2
 }
 
-work=$(mktemp -d)
-xvfbpid=""
-demopid=""
-# Ends the demo for certain before its X server, then the server; every step runs whatever the
-# one before it did (errexit is off here: a demo already ended by ESC must not stop the rest).
-cleanup() {
-  set +e
-  if [ -n "$demopid" ]; then
-    kill -KILL "$demopid" 2>/dev/null
-    wait "$demopid" 2>/dev/null
-  fi
-  if [ -n "$xvfbpid" ]; then
-    kill "$xvfbpid" 2>/dev/null
-    wait "$xvfbpid" 2>/dev/null
-  fi
-  rm -rf "$work"
-  return 0
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfbpid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || {
-  echo "cpu.sh: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-  exit 1
-}
-export DISPLAY=":$(head -n1 "$work/display")"
-
-SDL_AUDIODRIVER=dummy "$demo" >"$work/out" 2>"$work/err" &
-demopid=$!
+# The X server, the demo and their clean-up (the demo killed and waited for before the server
+# stops, on any exit or signal) as the window tests have them.
+. tests/support/xvfb.sh
+vorn_xvfb_start 640x480x24 || exit 1
+# CPU time far above what two stretches of SECONDS can use.
+vorn_demo_start $((2 * seconds + 60)) env SDL_AUDIODRIVER=dummy "$demo"
 window=$(timeout 20 xdotool search --sync --name '^VORN4019$' | head -n1) || true
 [ -n "$window" ] || {
-  echo "cpu.sh: no window titled VORN4019 appeared: $(cat "$work/err")" >&2
+  echo "cpu.sh: no window titled VORN4019 appeared: $(cat "$vorn_work/err")" >&2
   exit 1
 }
 
 ticks_per_second=$(getconf CLK_TCK)
-used() { awk '{ print $14 + $15 }' "/proc/$demopid/stat"; }
+used() { awk '{ print $14 + $15 }' "/proc/$vorn_demopid/stat"; }
 echo "load average (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; demo $demo"
 for rate in 25 50; do
   key=5
@@ -83,7 +54,4 @@ for rate in 25 50; do
     'BEGIN { printf "%d frames per second: %.1f %% of one core (%d ticks in %d s)\n", r, 100 * t / (hz * s), t, s }'
 done
 xdotool keydown --window "$window" Escape
-for _ in $(seq 50); do
-  kill -0 "$demopid" 2>/dev/null || break
-  sleep 0.1
-done
+vorn_demo_await_end 5 >/dev/null || echo "cpu.sh: the demo did not end within 5 s of ESC: killed" >&2

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/alloc_hook.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/testdata.h"
 
@@ -277,6 +278,19 @@ TEST_F(SampleTest, ExtractCutsTheRangeToTheSample) {
     }
   }
   EXPECT_EQ(Of(s), (Values{1, 2, 3, 4}));
+}
+
+// A part whose storage cannot grow past the first block is refused whole: never an empty
+// sample standing for 100 values.
+TEST_F(SampleTest, ExtractThatCannotGrowIsRefused) {
+  SAMPLE *s = Keep(SAMPLENew());
+  SAMPLESetLength(s, 100);
+  ASSERT_EQ(s->length, 100);
+  // The record and the first block are granted; the 400 bytes of 100 values are not.
+  vorn::alloc_hook::SetCap(std::max(sizeof(SAMPLE), SAMPLE_DEFAULT_CAPACITY * sizeof(int32_t)));
+  SAMPLE *part = Keep(SAMPLEExtract(s, 0, 100));
+  vorn::alloc_hook::SetCap(0);
+  EXPECT_EQ(part, nullptr);
 }
 
 TEST_F(SampleTest, ElementWiseArithmeticCoversTheShorterLengthAndWraps) {

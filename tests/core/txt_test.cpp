@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -35,14 +36,8 @@ TEST(TxtTest, CountsOfTexts) {
 }
 
 struct TxtFileTest : ::testing::Test {
-  std::filesystem::path dir;
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("vorn-txt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  TempFolder folder{"txt-test"};
+  const std::filesystem::path dir = folder.path();
   std::string Path(const char *name) { return (dir / name).string(); }
 };
 

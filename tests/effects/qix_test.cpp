@@ -13,16 +13,6 @@
 
 namespace {
 
-// A W x H character grid of '.'.
-BYTEMAP *DotGrid(int32_t w, int32_t h) {
-  BYTEMAP *grid = BYTEMAPNew();
-  BYTEMAPResize(grid, w, h);
-  for (int32_t y = 0; y < h; y++) {
-    for (int32_t x = 0; x < w; x++) BYTEMAPSetPixel(grid, x, y, '.');
-  }
-  return grid;
-}
-
 // The record's bytes, padding included: a copy of the record itself need not keep its padding.
 std::vector<unsigned char> Bytes(const QIX *q) {
   const auto *p = reinterpret_cast<const unsigned char *>(q);
@@ -217,6 +207,33 @@ TEST(QixTest, CopiesAreMirroredAtTheEdges) {
     QIXFree(&q);
     BYTEMAPFree(&grid);
   }
+}
+
+// An end point placed past the far edge is mirrored once a step, about the edge itself, even
+// where that leaves the copy outside: 25 - 15 = 10 stays 10 (the step turns to 15), 10 + 15 = 25
+// mirrors to -5, so the third line runs from (-5, 9) to (0, 0), wholly off the grid. The
+// picture is the first two lines, (25, 9) and (10, 9) to (0, 0), and nothing else.
+TEST(QixTest, AnEndPastTheFarEdgeIsMirroredOnceAStep) {
+  BYTEMAP *grid = DotGrid(10, 10);
+  QIX *q = QIXNew();
+  q->target = grid;
+  q->character = '#';
+  q->lines = 3;
+  q->x1 = 25, q->y1 = 9, q->sx1 = -15, q->sy1 = 0;
+  q->x2 = 0, q->y2 = 0, q->sx2 = 0, q->sy2 = 0;
+  QIXDraw(q);
+  EXPECT_EQ(CharPicture(grid), "##........\n"
+                               ".####.....\n"
+                               "..#..##...\n"
+                               "...#...###\n"
+                               "....##....\n"
+                               "......#...\n"
+                               ".......#..\n"
+                               "........#.\n"
+                               ".........#\n"
+                               "..........\n");
+  QIXFree(&q);
+  BYTEMAPFree(&grid);
 }
 
 TEST(QixTest, DrawsAFanOfLines) {

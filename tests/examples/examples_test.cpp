@@ -5,22 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // No file of the run is anywhere near this size.
 constexpr uint64_t kNoLimit = uint64_t(1) << 30;
@@ -28,13 +23,9 @@ constexpr uint64_t kNoLimit = uint64_t(1) << 30;
 class Example : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vorn4019-examples-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Write("grey.pgm", "P2\n4 4\n255\n1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 15 16\n");
     Write("sound.raw", std::string("\x34\x12\xff\xff\x00\x80\x07\x01", 8));
   }
-  void TearDown() override { fs::remove_all(dir); }
   void Write(const std::string &name, const std::string &bytes) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
@@ -46,7 +37,8 @@ protected:
     fs::remove(dir / "stdout.txt");
     return run;
   }
-  fs::path dir;
+  TempFolder folder{"examples-test"};
+  const fs::path dir = folder.path();
   std::string out;
 };
 

@@ -139,6 +139,24 @@ TEST_F(VirtualDevice, ServesEachBufferWhenTheClockReachesIt) {
   }
 }
 
+// The device sees the clock in whole milliseconds, rounded down: buffer 1, due at 92.88 ms, is
+// served neither at 92.5 ms (which rounds to 93) nor at 92.9 ms (past its exact time), only once
+// the clock reaches 93 ms.
+TEST_F(VirtualDevice, ServesOnlyWhenWholeMillisecondsReachTheBuffer) {
+  ASSERT_EQ(VTIMEOpen(44100, 4096, MarkFirstByte, &logged), 0);
+  VTIMEPause(0);
+  struct Case {
+    uint64_t at; // microseconds after the opening
+    int64_t served;
+  } cases[] = {{92500, 1}, {92900, 1}, {93000, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at << " us");
+    VTIMESet(c.at);
+    VTIMESleep(0);
+    EXPECT_EQ(VTIMEBuffersServed(), c.served);
+  }
+}
+
 TEST_F(VirtualDevice, PausedDevicePlaysSilenceWithoutCallingBack) {
   ASSERT_EQ(VTIMEOpen(44100, 4096, MarkFirstByte, &logged), 0);
   VTIMESleep(100); // buffers 0 and 1, paused

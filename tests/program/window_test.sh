@@ -18,9 +18,14 @@
 #                                        ("no DISPLAY set"; "cannot connect to display :N"
 #                                        when DISPLAY names a display no server answers on)
 #
-# Whatever fails, no demo is left behind: a demo that does not end when asked is killed before
-# its X server is stopped, the clean-up runs on an interrupt or terminate signal as well, and
-# each demo runs under a CPU-time limit that ends it should this script itself be killed.
+# Each step waits for what it checks, with a deadline: the window appearing, the photograph
+# showing the console or changing (a later frame), the process ending. A key is held until two
+# later frames have shown, so that the demo has seen it however slowly frames come.
+#
+# Whatever fails, no demo is left behind (tests/support/xvfb.sh): a demo that does not end when
+# asked is killed before its X server is stopped, the clean-up runs on an interrupt, terminate
+# or hang-up signal as well, and each demo runs under a CPU-time limit that ends it should this
+# script itself be killed.
 #
 # DEMO is the built demo, PROBE the window_probe helper. Sound goes to SDL's dummy driver (to no
 # device at all in the silent test, to a sound card that does not exist in the nocard test).
@@ -36,45 +41,8 @@ fail() {
   exit 1
 }
 
-work=$(mktemp -d)
-xvfbpid=""
-demopid=""
-# Kills the demo, if one runs, and waits until it is gone.
-stop_demo() {
-  if [ -n "$demopid" ]; then
-    kill -KILL "$demopid" 2>/dev/null || true
-    wait "$demopid" 2>/dev/null || true
-    demopid=""
-  fi
-  return 0
-}
-# The demo goes first and for good, then the X server. Every step runs even when one before it
-# fails (no errexit here: a failed kill or the killed demo's status would end the clean-up).
-cleanup() {
-  set +e
-  stop_demo
-  if [ -n "$xvfbpid" ]; then
-    kill "$xvfbpid" 2>/dev/null
-    wait "$xvfbpid" 2>/dev/null
-  fi
-  rm -rf "$work"
-  return 0
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-# Starts the demo in the background with standard output and error in the work folder. The
-# CPU-time limit (far above what any mode uses) ends a demo that spins should this script be
-# killed before its clean-up can run.
-start_demo() {
-  (
-    ulimit -t 120
-    exec "$demo" >"$work/out" 2>"$work/err"
-  ) &
-  demopid=$!
-}
+. "$(dirname "$0")/../support/xvfb.sh"
+work=$vorn_work
 
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
@@ -124,14 +92,7 @@ for tool in $tools; do
 done
 
 # A virtual screen on the first free display number, room for the scaled window too.
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfbpid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+vorn_xvfb_start 1024x1024x24 || fail "no X server"
 
 # How long a demo may take to end once asked: it ends within a frame or two, but a loaded machine
 # may delay the frame that sees the key. A demo built with the address sanitizer checks for
@@ -158,26 +119,15 @@ if [ "$mode" = silent ]; then
   fi
 fi
 
-start_demo
+vorn_demo_start 120 "$demo"
 window=$(timeout 20 xdotool search --sync --name '^VORN4019$' | head -n1) || true
 [ -n "$window" ] || fail "no window titled VORN4019 appeared: $(cat "$work/err")"
 
-# Waits up to LIMIT seconds for the demo to end; sets `ended` to the status, or kills the demo
-# and fails.
+# Waits up to LIMIT seconds for the demo to end; sets `ended` to the status, or fails with the
+# demo killed.
 await_end() {
-  local limit=$1 tenths=0
-  while kill -0 "$demopid" 2>/dev/null; do
-    if [ "$tenths" -ge $((limit * 10)) ]; then
-      stop_demo
-      fail "the demo did not end within $limit s: killed"
-    fi
-    sleep 0.1
-    tenths=$((tenths + 1))
-  done
-  ended=0
-  wait "$demopid" || ended=$?
-  demopid=""
-  echo "ended with status $ended after about $((tenths * 100)) ms"
+  vorn_demo_await_end "$1" || fail "the demo did not end within $1 s: killed"
+  ended=$vorn_ended
 }
 
 # Checks that the window is SIZE x SIZE pixels as the X server sees it.
@@ -196,28 +146,60 @@ esc_ends() {
   [ "$ended" -eq 0 ] || fail "ESC ended the demo with status $ended"
 }
 
-# Presses and releases KEY (an X key name) several frames apart, so that the keyboard sees the
-# press even when a frame comes late; a held key acts once.
-press() {
-  xdotool keydown --window "$window" "$1"
-  sleep 0.3
-  xdotool keyup --window "$window" "$1"
-  sleep 0.2
-}
-
 # Photographs the window into FILE and sets width, height, white, black and cells from it.
 shot() {
   local line
   line=$("$probe" shot "$window" "$1") || fail "cannot photograph the window"
   read -r _ width _ height _ white _ black _ cells <<<"$line"
-  echo "$1: $line"
+}
+# Prints what the last photograph held.
+said() {
+  echo "$1: width $width height $height white $white black $black cells $cells"
 }
 
+# True when a new photograph differs from $work/earlier.ppm: the demo has shown a later frame.
+changed() {
+  shot "$work/later.ppm"
+  ! cmp -s "$work/earlier.ppm" "$work/later.ppm"
+}
+# Waits until the window's picture has changed N times, each change a later frame, and leaves
+# the last photograph in $work/earlier.ppm; fails when one takes longer than 10 s.
+await_frames() {
+  local k
+  shot "$work/earlier.ppm"
+  for ((k = 0; k < $1; k++)); do
+    vorn_await 10 changed || fail "the picture did not change within 10 s"
+    mv "$work/later.ppm" "$work/earlier.ppm"
+  done
+}
+
+# A frame shows the picture, then drains the key events. After the press, the first change
+# may come from a frame whose drain went before it, the second cannot: only then is the key let
+# go, so that press and release never fall into one drain (which would leave no key).
+press() {
+  xdotool keydown --window "$window" "$1"
+  await_frames 2
+  xdotool keyup --window "$window" "$1"
+}
+
+# The console as the demo shows it: no black, the white background over half the window, and
+# more coloured cells than the logos alone fill (5 x 18).
+console_shows() {
+  shot "$work/$1.ppm"
+  [ "$black" -eq 0 ] && [ "$white" -gt $((width * height / 2)) ] && [ "$cells" -gt 90 ]
+}
+# Only the logos: scrollers and trails off.
+logos_only() {
+  shot "$work/$1.ppm"
+  [ "$black" -eq 0 ] && [ "$cells" -le 90 ] && [ "$cells" -gt 0 ]
+}
+
+# Every mode waits for the first frames to show the console: the demo's loop is then running.
 case "$mode" in
 keys)
   window_is 256
-  sleep 1
-  shot "$work/console.ppm"
+  vorn_await 20 console_shows console || true
+  said console
   [ "$width" -eq 256 ] && [ "$height" -eq 256 ] || fail "the picture is ${width}x$height"
   [ "$black" -eq 0 ] || fail "$black black pixels: the console covers the whole window in white and colour"
   [ "$white" -gt 32768 ] || fail "only $white white pixels: the console's background is white"
@@ -227,35 +209,38 @@ keys)
 
   press 1
   press 3
-  sleep 0.3
-  for n in 1 2; do
-    shot "$work/logos$n.ppm"
-    [ "$black" -eq 0 ] || fail "$black black pixels with the effects off"
-    [ "$cells" -le 90 ] || fail "$cells coloured cells with scrollers and trails off: more than the five logos"
-    [ "$cells" -gt 0 ] || fail "the logos are gone"
-    sleep 0.2
-  done
-  cmp -s "$work/logos1.ppm" "$work/logos2.ppm" && fail "two pictures 0.2 s apart are the same: the logos stand still"
+  vorn_await 10 logos_only logos1 || true
+  said logos1
+  [ "$black" -eq 0 ] || fail "$black black pixels with the effects off"
+  [ "$cells" -le 90 ] || fail "$cells coloured cells with scrollers and trails off: more than the five logos"
+  [ "$cells" -gt 0 ] || fail "the logos are gone"
+  # The logos go on moving: a later frame shows another picture, of the logos alone too.
+  cp "$work/logos1.ppm" "$work/earlier.ppm"
+  vorn_await 10 changed || fail "no picture within 10 s differs from the first with the effects off: the logos stand still"
+  said logos2
+  [ "$black" -eq 0 ] || fail "$black black pixels with the effects off"
+  [ "$cells" -le 90 ] || fail "$cells coloured cells with scrollers and trails off: more than the five logos"
+  [ "$cells" -gt 0 ] || fail "the logos are gone"
 
   press 3
   press 1
-  sleep 0.3
-  shot "$work/again.ppm"
+  vorn_await 10 console_shows again || true
+  said again
   [ "$cells" -gt 90 ] || fail "only $cells coloured cells after 3 and 1 again: the trails did not come back"
   echo "coloured cells: $full with everything on, at most 90 with the effects off, $cells on again"
 
   esc_ends "$endlimit"
   ;;
 silent)
-  sleep 1
-  shot "$work/silent.ppm"
+  vorn_await 20 console_shows silent || true
+  said silent
   [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without sound the console does not show"
   esc_ends "$endlimit"
   ;;
 scaled)
   window_is 768
-  sleep 1
-  shot "$work/scaled.ppm"
+  vorn_await 20 console_shows scaled || true
+  said scaled
   [ "$black" -eq 0 ] && [ "$white" -gt $((768 * 768 / 2)) ] || fail "the scaled window does not show the console"
   # Nearest scaling repeats each pixel 3 x 3 times: taking one pixel of each block and repeating
   # it again gives the same picture, which no smoothing would.
@@ -265,23 +250,21 @@ scaled)
   esc_ends "$endlimit"
   ;;
 nocard)
-  sleep 1
-  shot "$work/nocard.ppm"
+  vorn_await 20 console_shows nocard || true
+  said nocard
   [ "$black" -eq 0 ] && [ "$cells" -gt 90 ] || fail "without a sound card the console does not show"
   esc_ends "$endlimit"
   [ ! -s "$work/err" ] || fail "the demo printed on standard error: $(cat "$work/err")"
   ;;
 close)
-  sleep 0.5
+  vorn_await 20 console_shows close || fail "the console did not show within 20 s"
   "$probe" close "$window" || fail "cannot send the close request"
   await_end "$endlimit"
   [ "$ended" -eq 0 ] || fail "the close request ended the demo with status $ended"
   ;;
 lost)
-  sleep 0.5
-  kill "$xvfbpid"
-  wait "$xvfbpid" 2>/dev/null || true
-  xvfbpid=""
+  vorn_await 20 console_shows lost || fail "the console did not show within 20 s"
+  vorn_xvfb_stop
   await_end 2
   cat "$work/err" >&2
   [ "$ended" -eq 1 ] || fail "the demo ended with status $ended when its X server went away, expected 1"
@@ -289,8 +272,11 @@ lost)
     fail "standard error is not the one line saying that the connection to $DISPLAY was lost"
   ;;
 cpu)
+  vorn_await 20 console_shows cpu || fail "the console did not show within 20 s"
   ticks_per_second=$(getconf CLK_TCK)
-  used() { awk '{ print $14 + $15 }' "/proc/$demopid/stat"; }
+  used() { awk '{ print $14 + $15 }' "/proc/$vorn_demopid/stat"; }
+  # A share of the processor over a stretch of time: the stretch is what is measured, not a
+  # wait for something to happen.
   before=$(used)
   sleep 10
   after=$(used)

@@ -233,17 +233,19 @@ TEST(LinePointsTest, EveryListIsAConnectedWalkFromStartToEnd) {
 }
 
 // The lines the reference walks below are checked on: flat, steep, diagonal, one point, each in
-// both directions, with ends on the map's edges, partly or wholly off it, and far apart.
+// both directions, with ends on the map's edges, partly or wholly off it, and far apart. The
+// steep line from (15, 0) to (16, 11) ends one column past the right edge: its lower half falls
+// in column 16, which on the unchecked path would be the next row's first cell.
 struct Segment {
   int32_t x0, y0, x1, y1;
 };
 const Segment kSegments[] = {
-    {0, 0, 0, 0},      {5, 7, 5, 7},      {0, 0, 15, 0},          {15, 0, 0, 0},   {0, 3, 15, 4},
-    {15, 11, 0, 3},    {0, 0, 0, 11},     {3, 11, 3, 0},          {2, 0, 4, 11},   {4, 11, 2, 0},
-    {0, 0, 11, 11},    {11, 0, 0, 11},    {15, 11, 0, 0},         {1, 10, 14, 1},  {7, 2, 9, 10},
-    {13, 5, 12, 6},    {0, 11, 15, 0},    {-3, 2, 20, 9},         {4, -5, 9, 30},  {-40, -40, 60, 50},
-    {16, 0, 16, 11},   {0, 12, 15, 12},   {-1, 0, -1, 11},        {8, -2, 8, 14},  {-20, 5, -1, 5},
-    {14, 3, 40000, 9}, {3, -50000, 9, 7}, {-70000, 11, 70000, 0}, {-5, -5, -1, -1}};
+    {0, 0, 0, 0},      {5, 7, 5, 7},      {0, 0, 15, 0},          {15, 0, 0, 0},    {0, 3, 15, 4},
+    {15, 11, 0, 3},    {0, 0, 0, 11},     {3, 11, 3, 0},          {2, 0, 4, 11},    {4, 11, 2, 0},
+    {0, 0, 11, 11},    {11, 0, 0, 11},    {15, 11, 0, 0},         {1, 10, 14, 1},   {7, 2, 9, 10},
+    {13, 5, 12, 6},    {0, 11, 15, 0},    {-3, 2, 20, 9},         {4, -5, 9, 30},   {-40, -40, 60, 50},
+    {16, 0, 16, 11},   {0, 12, 15, 12},   {-1, 0, -1, 11},        {8, -2, 8, 14},   {-20, 5, -1, 5},
+    {14, 3, 40000, 9}, {3, -50000, 9, 7}, {-70000, 11, 70000, 0}, {-5, -5, -1, -1}, {15, 0, 16, 11}};
 
 // BYTEMAPDrawLine's walk with every cell checked: the ends ordered by x, a 16.16
 // position stepped by the slope rounded towards 0, one cell short of the far end, each cell set

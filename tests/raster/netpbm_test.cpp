@@ -6,16 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/raster/raster_api.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 #include "tests/support/raster_picture.h"
 #include "tests/support/testdata.h"
 
@@ -24,21 +22,10 @@ namespace {
 using namespace std::string_literals;
 using Bytes = std::string;
 
-Bytes ReadFile(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Gives each test its own directory for the files it writes.
 struct NetpbmTest : ::testing::Test {
-  std::filesystem::path dir;
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("vorn-netpbm-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  TempFolder folder{"netpbm-test"};
+  const std::filesystem::path dir = folder.path();
   std::string Write(const Bytes &bytes, const char *name = "in.pnm") {
     std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
@@ -270,7 +257,7 @@ TEST_F(NetpbmTest, RefusedArguments) {
 TEST_F(NetpbmTest, BitmapFileAndMemoryWidthsDiffer) {
   std::string path = TestDataPath("bitmap_10x2.pbm");
   BYTEMAP *file = BYTEMAPLoadPNM(path.c_str());
-  Bytes bytes = ReadFile(path);
+  Bytes bytes = ReadText(path);
   BYTEMAP *memory = ParseExact(BYTEMAPParsePNM, bytes);
   EXPECT_EQ(Picture(file), "#.##..##.#\n"
                            "....#####.\n");
@@ -285,7 +272,7 @@ TEST_F(NetpbmTest, BitmapFileAndMemoryWidthsDiffer) {
 
 TEST_F(NetpbmTest, CommentBetweenHeightAndMaximum) {
   std::string path = TestDataPath("grey_comment_2x2.pgm");
-  Bytes bytes = ReadFile(path);
+  Bytes bytes = ReadText(path);
   for (BYTEMAP *map : {BYTEMAPLoadPNM(path.c_str()), ParseExact(BYTEMAPParsePNM, bytes)}) {
     EXPECT_EQ(Values(map), (std::vector<uint32_t>{0, 10, 200, 255}));
     if (map != nullptr) BYTEMAPFree(&map);
@@ -472,14 +459,14 @@ TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
   std::memcpy(map->pixels, grey, 6);
   std::string pgm = (dir / "out.pgm").string();
   EXPECT_EQ(BYTEMAPSavePGM(map, pgm.c_str()), 1);
-  EXPECT_EQ(ReadFile(pgm), ReadFile(TestDataPath("written_3x2.pgm")));
+  EXPECT_EQ(ReadText(pgm), ReadText(TestDataPath("written_3x2.pgm")));
 
   IMG *image = ImgFromPicture("..\n..\n");
   const uint32_t colour[] = {0xFF0000, 0xAB000A00, 0x123456, 0xFFFFFF}; // the top byte is not written
   std::memcpy(image->pixels, colour, sizeof colour);
   std::string ppm = (dir / "out.ppm").string();
   EXPECT_EQ(IMGSavePPM(image, ppm.c_str()), 1);
-  EXPECT_EQ(ReadFile(ppm), ReadFile(TestDataPath("written_2x2.ppm")));
+  EXPECT_EQ(ReadText(ppm), ReadText(TestDataPath("written_2x2.ppm")));
 
   // Read back, both give what was written (the image without its top byte).
   BYTEMAP *map2 = BYTEMAPLoadPNM(pgm.c_str());
@@ -530,13 +517,13 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
        [&](const char *name) { return BYTEMAPSavePGM(map, name); },
        BYTEMAPdebug,
        "BYTEMAP error\n",
-       ReadFile(TestDataPath("written_3x2.pgm")),
+       ReadText(TestDataPath("written_3x2.pgm")),
        {}},
       {"IMGSavePPM 2 x 2",
        [&](const char *name) { return IMGSavePPM(image, name); },
        IMGdebug,
        "IMG error\n",
-       ReadFile(TestDataPath("written_2x2.ppm")),
+       ReadText(TestDataPath("written_2x2.ppm")),
        {}},
       {"BYTEMAPSavePGM 300 x 250", [&](const char *name) { return BYTEMAPSavePGM(bigmap, name); },
        BYTEMAPdebug, "BYTEMAP error\n", bigmapbytes, around(bigmapbytes.size(), 16)},
@@ -557,7 +544,7 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
       const bool fits = k >= c.bytes.size();
       EXPECT_EQ(run.result, fits ? 1 : 0);
       EXPECT_EQ(run.printed, fits ? "" : c.error);
-      EXPECT_EQ(ReadFile(path), c.bytes.substr(0, k));
+      EXPECT_EQ(ReadText(path), c.bytes.substr(0, k));
     }
   }
   BYTEMAPFree(&map);

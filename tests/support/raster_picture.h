@@ -11,10 +11,12 @@
 // are '1'..'9', 'a'..'f', and 255 is '#'. Images default to MonoLegend (0 '.', 0xFFFFFF '#');
 // give them your own colours, e.g. {{0, '.'}, {0xFF0000, 'r'}, {0x00FF00, 'g'}}. A value that
 // the legend lacks shows as '?'. CharPicture shows a character grid's codes as the characters
-// themselves (32 to 126; anything else is '?'), for the console grid and text effects.
+// themselves (32 to 126; anything else is '?'), for the console grid and text effects; DotGrid
+// makes a grid of '.' for an effect to write into.
 //
-// The FromPicture functions return a new raster (free it with BYTEMAPFree / IMGFree) and fail
-// the running test on ragged lines or a character the legend lacks.
+// DotGrid and the FromPicture functions return a new raster (free it with BYTEMAPFree /
+// IMGFree); the FromPicture functions fail the running test on ragged lines or a character the
+// legend lacks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -150,6 +152,17 @@ inline BYTEMAP *BytemapFromPicture(const std::string &picture, const PictureLege
 inline IMG *ImgFromPicture(const std::string &picture, const PictureLegend &legend = MonoLegend()) {
   return raster_picture::Build(picture, IMGNew, IMGResize,
                                [&](char c) { return raster_picture::ValueOf(c, legend); });
+}
+
+// A new W x H character grid of '.', so that every code an effect writes (a space included)
+// shows in its CharPicture.
+inline BYTEMAP *DotGrid(int32_t w, int32_t h) {
+  BYTEMAP *grid = BYTEMAPNew();
+  BYTEMAPResize(grid, w, h);
+  for (int32_t y = 0; y < h; y++) {
+    for (int32_t x = 0; x < w; x++) BYTEMAPSetPixel(grid, x, y, '.');
+  }
+  return grid;
 }
 
 // A character grid holding each character's code.

@@ -339,6 +339,30 @@ TEST_F(FontTest, ConsoleAtPositions) {
   BYTEMAPFree(&map);
 }
 
+// The console leaves the font's character at the last code it drew, whichever way that cell
+// went (whole, or cut at an edge), and as it was when nothing was drawn.
+TEST_F(FontTest, ConsoleLeavesTheLastCodeDrawnAsTheCharacter) {
+  struct Case {
+    int32_t x;
+    int32_t character;
+  } cases[] = {
+      {0, 'B'},  // both cells whole
+      {-4, 'B'}, // 'A' cut at the left edge
+      {52, 'B'}, // 'B' cut at the right edge
+      {60, 'A'}, // 'A' cut, 'B' beyond the target
+      {64, 'z'}, // nothing drawn
+  };
+  BYTEMAP *map = BytemapFromCharPicture("AB\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "map at x " << c.x);
+    map->x = c.x;
+    font->character = 'z';
+    FONTDrawBYTEMAP(font, map);
+    EXPECT_EQ(font->character, c.character);
+  }
+  BYTEMAPFree(&map);
+}
+
 TEST_F(FontTest, ConsoleStartsWithAPartialCellOffTheLeftAndTopEdges) {
   BYTEMAP *map = BytemapFromCharPicture("ABCD\n"
                                         "EFGH\n");

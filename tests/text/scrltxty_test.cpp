@@ -12,16 +12,6 @@
 
 namespace {
 
-// A W x H character grid of '.', so that written spaces show.
-BYTEMAP *DotGrid(int32_t w, int32_t h) {
-  BYTEMAP *grid = BYTEMAPNew();
-  BYTEMAPResize(grid, w, h);
-  for (int32_t y = 0; y < h; y++) {
-    for (int32_t x = 0; x < w; x++) BYTEMAPSetPixel(grid, x, y, '.');
-  }
-  return grid;
-}
-
 struct CURSORS {
   int32_t text, xindex, yindex, textstep, xstep, ystep;
   bool operator==(const CURSORS &) const = default;

@@ -6,18 +6,16 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(Generators, AnOutputCutShortIsRemovedAndSaid) {
-  std::string pattern = ::testing::TempDir() + "vorn4019-generators-test.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  TempFolder folder{"generators-test"};
+  const fs::path dir = folder.path();
   const std::string sources = VORN_ASSETS_SOURCE;
   struct Case {
     std::string command; // writes OUT
@@ -45,7 +43,6 @@ TEST(Generators, AnOutputCutShortIsRemovedAndSaid) {
       EXPECT_FALSE(fs::exists(out));
     }
   }
-  fs::remove_all(dir);
 }
 
 } // namespace

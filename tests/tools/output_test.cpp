@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,26 +16,17 @@
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class Output : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vorn4019-output-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string &name) const { return (dir / name).string(); }
-  fs::path dir;
+  TempFolder folder{"output-test"};
+  const fs::path dir = folder.path();
 };
 
 // One writer of the module, by what it writes.
@@ -70,7 +60,7 @@ TEST_F(Output, AWriteThatFailsAtAnyByteIsSaidAndLeavesNoFile) {
     SCOPED_TRACE(w.what);
     const std::string name = Path(std::string("out.") + w.what);
     ASSERT_EQ(w.save(name.c_str()), 1);
-    const std::vector<uint8_t> whole = Bytes(name);
+    const std::vector<uint8_t> whole = ReadBytes(name);
     ASSERT_GT(whole.size(), 10u);
     ASSERT_TRUE(fs::remove(name));
     // Writes fail from byte k on, for every k: only a limit past the last byte lets it through.
@@ -80,7 +70,7 @@ TEST_F(Output, AWriteThatFailsAtAnyByteIsSaidAndLeavesNoFile) {
       if (k == whole.size()) {
         EXPECT_EQ(run.result, 0) << run.printed;
         EXPECT_EQ(run.printed, "");
-        EXPECT_EQ(Bytes(name), whole);
+        EXPECT_EQ(ReadBytes(name), whole);
       } else {
         EXPECT_EQ(run.result, 1);
         EXPECT_EQ(run.printed, "vorn4019-record: cannot write " + name + ": File too large\n");
@@ -160,7 +150,7 @@ TEST_F(Output, WhatMayNotBeWrittenIsRefusedAndLeftAlone) {
   EXPECT_EQ(OUTPUTSaveBytes("new", 3, Path("kept").c_str()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "vorn4019-record: cannot write " + Path("kept") + ": Permission denied\n");
-  const std::vector<uint8_t> kept = Bytes(dir / "kept");
+  const std::vector<uint8_t> kept = ReadBytes(dir / "kept");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone else's");
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,20 +27,12 @@
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/files.h"
 #include "tests/tools/wav_header.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadBytes(const fs::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-std::string ReadText(const fs::path &name) {
-  const std::vector<uint8_t> bytes = ReadBytes(name);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Every file under DIR by its name relative to DIR, with its bytes.
 std::map<std::string, std::vector<uint8_t>> Files(const fs::path &dir) {
@@ -158,13 +149,6 @@ const Headless &HeadlessRun(void) {
 
 class RecordRun : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vorn4019-record-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the renderer with ARGS (words for the shell, paths under dir); returns its exit
   // status and leaves its standard error in err.
   int Record(const std::string &args) {
@@ -182,7 +166,8 @@ protected:
   }
   std::string Path(const std::string &name) const { return (dir / name).string(); }
 
-  fs::path dir;
+  TempFolder folder{"record-test"};
+  const fs::path dir = folder.path();
   std::string err;
   std::string out;
 };

@@ -4,31 +4,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "audio/sample.h"
+#include "tests/support/files.h"
 #include "tests/tools/wav_header.h"
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class WavFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    name = ::testing::TempDir() + "wav_test_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
-  }
-  void TearDown() override { std::remove(name.c_str()); }
-  std::string name;
+  TempFolder folder{"wav-test"};
+  const std::string name = (folder.path() / "sound.wav").string();
 };
 
 TEST_F(WavFile, StreamedFramesGetTheirSizesInTheHeader) {
@@ -43,7 +31,7 @@ TEST_F(WavFile, StreamedFramesGetTheirSizesInTheHeader) {
   EXPECT_EQ(wav, nullptr);
   std::vector<uint8_t> expected = Header(6);
   expected.insert(expected.end(), {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80});
-  EXPECT_EQ(Bytes(name), expected);
+  EXPECT_EQ(ReadBytes(name), expected);
 }
 
 TEST_F(WavFile, SampleValuesKeepTheirLowTwoBytes) {
@@ -55,7 +43,7 @@ TEST_F(WavFile, SampleValuesKeepTheirLowTwoBytes) {
   std::vector<uint8_t> expected = Header(16);
   expected.insert(expected.end(), {0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0xFF, 0xFF,
                                    0xFF, 0x7F, 0x78, 0x56});
-  EXPECT_EQ(Bytes(name), expected);
+  EXPECT_EQ(ReadBytes(name), expected);
   SAMPLEFree(&sample);
 }
 
@@ -64,7 +52,7 @@ TEST_F(WavFile, LongSampleIsWrittenWhole) {
   SAMPLESetLength(sample, 10000); // more than one run of the converter
   for (int32_t i = 0; i < 10000; i++) sample->values[i] = i * 3 - 15000;
   ASSERT_EQ(WAVSaveSAMPLE(sample, name.c_str()), 1);
-  const std::vector<uint8_t> bytes = Bytes(name);
+  const std::vector<uint8_t> bytes = ReadBytes(name);
   ASSERT_EQ(bytes.size(), 44u + 20000u);
   int32_t wrong = 0;
   for (int32_t i = 0; i < 10000; i++)
