@@ -5,9 +5,10 @@
 #                      VORN_WEB_PORT=N asks for another)
 #   ./web.sh --build   only build; the last line printed is the page's folder
 #
-# The page's folder holds index.html, vorn4019.js and vorn4019.wasm and nothing else: any static
-# web server can host it. Installs what is missing first: the build packages, Debian's emscripten
-# and chromium, npm, and the node packages of the page's tests into web/node_modules.
+# The page's folder holds index.html with its script and style (page.js, page.css), vorn4019.js
+# and vorn4019.wasm and nothing else: any static web server can host it. Installs what is
+# missing first: the build packages, Debian's emscripten and node; nothing of the page's tests
+# (web/test.sh installs those).
 #
 # The build: the generators of the built-in assets and the sine table are host programs, built
 # natively in build-web/host/ and imported into the cross build in build-web/wasm/.
@@ -33,12 +34,6 @@ cannot_install() {
 . scripts/deps.sh
 vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_WEB_PACKAGES[@]}" ||
   cannot_install "the packages: ${VORN_BUILD_PACKAGES[*]} ${VORN_WEB_PACKAGES[*]}"
-command -v npm >/dev/null || vorn_need_packages npm || cannot_install "npm"
-if [ ! -d web/node_modules/puppeteer-core ]; then
-  echo "Installing the node packages of the page's tests into web/node_modules" >&2
-  # puppeteer-core never downloads a browser; the tests drive the system's chromium.
-  npm ci --prefix web --no-audit --no-fund --loglevel=error >&2 || cannot_install "the node packages of web/package.json"
-fi
 
 # Debian installs the JavaScript parser emcc's optimiser needs (acorn) under /usr/share/nodejs,
 # which a node from another source does not search; without it every build above -O0 fails.
@@ -58,7 +53,7 @@ cmake --build build-web/wasm -j"$jobs" --target vorn4019 >/dev/null
 
 page=build-web/page
 mkdir -p "$page"
-for file in web/index.html build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm; do
+for file in web/index.html web/page.js web/page.css build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm; do
   cmp -s "$file" "$page/$(basename "$file")" || cp "$file" "$page/"
 done
 

@@ -52,11 +52,15 @@ void LoopBrowser(BACKENDFRAME frame, int32_t period) {
   // The browser's loop takes a rate, in frames per second: at least one.
   const int32_t rate = period > 0 ? 1000000 / period : 1;
   emscripten_set_main_loop(RunFrame, rate > 0 ? rate : 1, 0);
+  // The page takes the program's keys from now on (platform/browser.js).
+  EM_ASM(Module['loopStarted']());
 }
 
 void EndBrowser(void) {
   emscripten_cancel_main_loop();
   BACKENDCloseAudio();
+  // The page gives the keys back to the browser, lets its audio rest and says so.
+  EM_ASM(Module['loopEnded']());
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 //   period the loop is given at first, and returns; the browser calls it from then on. After
 //   every frame the period it reports (the pacer's, in us) is left in Module.framePeriod for
 //   the page.
+//   Then tells the page (Module.loopStarted, platform/browser.js), which passes the program's
+//   keys to SDL from then on.
 // - end: stops that loop after the current frame and closes the sound device; the page keeps
-//   its last picture (exit would stop nothing in a page).
+//   its last picture (exit would stop nothing in a page). Then tells the page
+//   (Module.loopEnded), which gives every key back to the browser and suspends its audio, so
+//   a stopped page costs nothing; the page may build the scene again and loop anew.
 // The clock, the device's pause, lock, unlock and close are SDL's: the browser's SDL runs the
 // callback on the page's own thread, from a timer, so the lock has nothing to exclude.
 //

@@ -1,14 +1,90 @@
 // The browser back end's part in JavaScript, put before the program's own code in vorn4019.js.
-//
-// A browser repeats a held key as new key-downs; the desktop's SDL does not, and a held key must
-// act once there as here. The repeats are dropped before SDL's listeners (on the document) see
-// them: this listener runs first, in the capture phase on the window.
-window.addEventListener('keydown', function (event) {
-  if (event.repeat) event.stopImmediatePropagation();
-}, true);
+// What it offers the page, on Module:
+//   Module.programKey(event) whether the key event is one of the program's keys
+//   Module.takesKey(event)  whether the program takes this key event now, while its loop runs
+//                           (the page then keeps it from the browser)
+//   Module.pressKey(code)   presses and releases a key at once, as an on-screen key does
+//   Module.resumeSound()    lets the sound play (call it from a key, click or tap handler)
+//   Module.soundRunning()   whether the sound plays
+//   Module.loopRunning()    whether the program's loop runs (false before it starts and
+//                           after its end)
+//   Module.halt()           after an error: takes no more keys, closes the sound device and
+//                           suspends the browser's audio
+// and calls the page's Module.onLoopStart() and Module.onLoopEnd() when its loop starts or
+// ends (the back end's loop and end entries call loopStarted and loopEnded).
+(function () {
+  // The page's keys are its own: SDL would take every key from the browser (F5, Ctrl+R, Tab
+  // and the rest would do nothing); only the program's keys are passed to SDL, below.
+  Module['doNotCaptureKeyboard'] = true;
+  var running = false;
 
-// Whether the browser lets the sound play yet (it waits for a key or a click); the page asks,
-// to say "press any key for sound" until then.
-Module['soundRunning'] = function () {
-  return typeof SDL === 'object' && !!SDL.audioContext && SDL.audioContext['state'] === 'running';
-};
+  // The keys the keyboard poll turns into the program's codes: ESC, space, the digits and
+  // the letters, without Ctrl, Alt or Meta (a shortcut of the browser). The function keys,
+  // Tab, Enter and the rest stay the browser's.
+  Module['programKey'] = function (event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    var code = event.keyCode;
+    return code === 27 || code === 32 || (code >= 48 && code <= 57) || (code >= 65 && code <= 90);
+  };
+  Module['takesKey'] = function (event) {
+    return running && Module['programKey'](event);
+  };
+
+  function toSDL(event) {
+    if (typeof SDL === 'object' && SDL.receiveEvent) SDL.receiveEvent(event);
+  }
+  function onKey(event) {
+    if (!Module['takesKey'](event)) return;
+    event.preventDefault();
+    // A browser repeats a held key as new key-downs; the desktop's SDL does not, and a held
+    // key must act once here as there.
+    if (event.repeat) return;
+    toSDL(event);
+  }
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('keyup', onKey, true);
+  // SDL releases the keys it holds when the page loses the focus or is hidden.
+  window.addEventListener('blur', toSDL);
+  document.addEventListener('visibilitychange', toSDL);
+
+  // A key-down and its key-up in one poll: the poll keeps the press, so it acts once in the
+  // next frame however short the tap was.
+  Module['pressKey'] = function (code) {
+    if (!running) return;
+    var quiet = function () {};
+    toSDL({ type: 'keydown', keyCode: code, location: 0, preventDefault: quiet });
+    toSDL({ type: 'keyup', keyCode: code, location: 0, preventDefault: quiet });
+  };
+
+  function context() {
+    return typeof SDL === 'object' && SDL.audioContext ? SDL.audioContext : null;
+  }
+  Module['resumeSound'] = function () {
+    var audio = context();
+    if (running && audio && audio['state'] === 'suspended') audio['resume']();
+  };
+  Module['soundRunning'] = function () {
+    var audio = context();
+    return !!audio && audio['state'] === 'running';
+  };
+  // Suspended, not closed: SDL opens its audio context once per page and takes the same one
+  // when the program opens the device again. A stopped page then costs nothing.
+  Module['halt'] = function () {
+    running = false;
+    if (typeof _SDL_CloseAudio === 'function') _SDL_CloseAudio();
+    var audio = context();
+    if (audio && audio['state'] === 'running') audio['suspend']();
+  };
+  Module['loopRunning'] = function () {
+    return running;
+  };
+
+  Module['loopStarted'] = function () {
+    running = true;
+    if (Module['onLoopStart']) Module['onLoopStart']();
+  };
+  Module['loopEnded'] = function () {
+    Module['halt']();
+    if (Module['onLoopEnd']) Module['onLoopEnd']();
+  };
+})();

@@ -100,10 +100,14 @@ void SDLKBDGetKey(SDLKBD *keyboard) {
     TraceLine("ERR void parameter\n");
     return;
   }
+  // A release clears the code only when no key went down earlier in this poll: a key pressed
+  // and released between two polls (a quick tap, an on-screen key of a page) still acts once.
+  bool pressed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
     case SDL_KEYDOWN: {
+      pressed = true;
       SDLKey sym = event.key.keysym.sym;
       keyboard->buffer[0] = static_cast<uint8_t>(static_cast<uint32_t>(sym) & 0xFFu);
       if (kTrace) {
@@ -113,7 +117,7 @@ void SDLKBDGetKey(SDLKBD *keyboard) {
       break;
     }
     case SDL_KEYUP:
-      keyboard->buffer[0] = 0;
+      if (!pressed) keyboard->buffer[0] = 0;
       break;
     default: // mouse, window and quit events are of no use here
       break;

@@ -1,7 +1,8 @@
 // SDLKBD: the keyboard. Turns SDL's event queue into one key code per poll: after
-// SDLKBDGetKey, byte 0 of `buffer` holds the code of the last key event drained (0 after a
-// key release), or is unchanged when there was none. The caller reads it, acts on it and sets
-// it back to 0 itself.
+// SDLKBDGetKey, byte 0 of `buffer` holds the code of the last key pressed in the drained
+// queue (0 after a release with no press before it in the same poll), or is unchanged when
+// there was none. The caller reads it, acts on it and sets it back to 0 itself. A press
+// released before the poll still gives its code, so however short it was it acts once.
 //
 // Key code: the low byte of SDL's key symbol (printable keys are their lower-case character,
 // ESC 27, space 32; F2, symbol 283, gives 27).
@@ -33,7 +34,7 @@ SDLKBD *SDLKBDFromASCII(const char *text);
 int32_t SDLKBDEqual(const SDLKBD *a, const SDLKBD *b);
 // Placeholder of the module family: a keyboard is not copied; always null.
 SDLKBD *SDLKBDCopy(const SDLKBD *keyboard);
-// Drains SDL's event queue: a key press stores its code in byte 0, a key release stores 0,
-// every other event (the window's quit request included) is dropped. A null keyboard is
-// refused.
+// Drains SDL's event queue: a key press stores its code in byte 0; a key release stores 0
+// unless a key went down earlier in the same poll (the press is kept, to act once); every
+// other event (the window's quit request included) is dropped. A null keyboard is refused.
 void SDLKBDGetKey(SDLKBD *keyboard);

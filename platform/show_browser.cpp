@@ -3,7 +3,13 @@
 // would swap, pixels would come out transparent). The window surface it gives is the canvas'
 // own pixels, four bytes each in the order R, G, B, A; unlocking it puts them on the canvas.
 // So the pixels are written there directly, opaque.
+//
+// The frame is written whole and opaque, so nothing of the canvas is read back: by default the
+// browser's SDL copies the canvas into the surface on every lock (getImageData, a readback a
+// frame) and then sets every alpha byte once more. Told to discard on lock and that the
+// pixels come opaque, a lock costs nothing and an unlock is one copy onto the canvas.
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <cstdint>
 
@@ -16,6 +22,10 @@ bool ShowConverted(SDL_Surface *screen, const IMG *image, int32_t w, int32_t h) 
   if (w <= 0 || h <= 0 || image->width > kMaxPitch / 4) return false;
   if (screen->format == nullptr || screen->format->BitsPerPixel != 32 || w > screen->w || h > screen->h)
     return false;
+  EM_ASM({
+    SDL.defaults.discardOnLock = true;
+    SDL.defaults.opaqueFrontBuffer = false;
+  });
   if (SDL_LockSurface(screen) != 0) return false;
   auto *base = static_cast<uint8_t *>(screen->pixels);
   for (int32_t y = 0; y < h; y++) {

@@ -19,8 +19,11 @@
 int32_t winwidth = 256;
 int32_t winheight = 256;
 
-int32_t logoxphase = 0;
-int32_t logoyphase = 231;
+// Where the logo phases stand before the first frame of a run.
+constexpr int32_t logoxstart = 0;
+constexpr int32_t logoystart = 231;
+int32_t logoxphase = logoxstart;
+int32_t logoyphase = logoystart;
 const int32_t logoxstep = 27;
 const int32_t logoystep = 19;
 const int32_t logoxgap = 48;
@@ -95,6 +98,16 @@ int32_t LoopFrame(void) {
 } // namespace
 
 uint8_t PROGRAMInit(void) {
+  // Every set-up opens the run alike, a second one after PROGRAMFree too (a page started
+  // again): the switches, the logo phases and the pacing's count as at process start.
+  logoxphase = logoxstart;
+  logoyphase = logoystart;
+  doscroll = 1;
+  dospare = 1;
+  for (uint8_t &on : doqix) on = 1;
+  framecount = 0;
+  fps = 0;
+  FPSstate = FPSSTATE{};
   char what[64];
   std::snprintf(what, sizeof what, "cannot open a %" PRId32 "x%" PRId32 " window", winwidth, winheight);
   display = SDLDPYNew();

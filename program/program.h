@@ -87,7 +87,10 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // video driver, its fallback when no display is reached) counts as failed unless
 // SDL_VIDEODRIVER names that driver, as headless runs do (SDLDPYSeen); its line then says which
 // display was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...:
-// cannot connect to display :99". Call after PLATFORMStart, once, or again after PROGRAMFree.
+// cannot connect to display :99". Call after PLATFORMStart, once, or again after PROGRAMFree:
+// each set-up first puts the logo phases, the effect switches and the pacing's count
+// (framecount, fps, FPSstate) back at their start and reseeds vorn::rand, so a second run opens
+// as the first.
 uint8_t PROGRAMInit(void);
 // Releases every scene object PROGRAMInit made and sets its pointer to null. The demo never
 // calls it (its scene lives to the exit); a failing set-up does, and so may a caller that wants

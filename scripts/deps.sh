@@ -32,11 +32,33 @@ VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)
 
-# What the web page needs on top of the build packages: emscripten (clang and binaryen for
-# WebAssembly, with its own SDL 1.2) and, for its tests, Chromium driven through puppeteer-core
-# (an npm package, installed by web.sh into web/node_modules). npm comes from Debian's npm
-# package when no npm is on the PATH.
-VORN_WEB_PACKAGES=(emscripten chromium)
+# What building and serving the web page needs on top of the build packages: emscripten (clang
+# and binaryen for WebAssembly, with its own SDL 1.2) and node for the page's server.
+VORN_WEB_PACKAGES=(emscripten nodejs)
+# What the page's tests and benchmark need on top: Chromium, driven through puppeteer-core (an
+# npm package, installed by web/test.sh and scripts/webbench.sh into web/node_modules). npm
+# comes from Debian's npm package when no npm is on the PATH.
+VORN_WEB_TEST_PACKAGES=(chromium)
+
+# vorn_need_web_tests: installs Chromium, npm and the node packages of web/package.json (run
+# from the repository's root). 1, saying what, when something cannot be installed.
+vorn_need_web_tests() {
+  vorn_need_packages "${VORN_WEB_TEST_PACKAGES[@]}" || {
+    echo "cannot install the packages: ${VORN_WEB_TEST_PACKAGES[*]}" >&2
+    return 1
+  }
+  command -v npm >/dev/null || vorn_need_packages npm || {
+    echo "cannot install npm" >&2
+    return 1
+  }
+  [ -d web/node_modules/puppeteer-core ] && return 0
+  echo "Installing the node packages of the page's tests into web/node_modules" >&2
+  # puppeteer-core never downloads a browser; the tests drive the system's chromium.
+  npm ci --prefix web --no-audit --no-fund --loglevel=error >&2 || {
+    echo "cannot install the node packages of web/package.json" >&2
+    return 1
+  }
+}
 
 # vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a
 # folder first made by another command (or by hand) is built as the caller needs it. Options not

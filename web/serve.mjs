@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
 };
@@ -71,6 +72,8 @@ export function serve(folder, port = 8019) {
       }
       response.writeHead(200, {
         'Content-Type': types[path.extname(found.file)] || 'application/octet-stream',
+        // The page shows how much of the module has come out of how much.
+        'Content-Length': data.length,
         'Cache-Control': 'no-store',
       });
       response.end(data);

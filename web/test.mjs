@@ -5,9 +5,10 @@
 //                               and VORN_RECORD (the offline renderer vorn4019-record) set
 //
 // The page's test parameter "?stop=N" pauses its loop after frame N; vornRunTo(M) runs on to
-// frame M. Keys are real key events sent to the page while it is paused, so the frame that
-// reads them is known: a key pressed after frame N acts in frame N + 1, as the renderer's
-// "--keys N+1:KEY" does.
+// frame M. Keys are real key events (or taps and clicks on the on-screen keys) sent to the page
+// while it is paused, so the frame that reads them is known: a key pressed after frame N acts
+// in frame N + 1, as the renderer's "--keys N+1:KEY" does. Whatever a test waits for (a frame,
+// the loop's end, a line of text, the sound) it waits for with a deadline.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -40,6 +41,20 @@ const steps = [
     changes: true, random: true },
 ];
 
+// The on-screen keys at a phone's size, in turn: each pressed after frame AT, by a touch tap
+// unless HOW says otherwise ('enter': focused and Enter pressed; 'click': the mouse), checked
+// at CHECK as the steps are. ESC comes last and stops the loop.
+const buttons = [
+  { key: '1', code: 49, at: 10, check: 14, changes: true },
+  { key: '3', code: 51, at: 14, check: 18, changes: true },
+  { key: 'q', code: 81, at: 18, check: 22, changes: true },
+  { key: 'w', code: 87, at: 22, check: 26, changes: true, how: 'enter' },
+  { key: 'e', code: 69, at: 26, check: 30, changes: true, how: 'click' },
+  { key: '6', code: 54, at: 30, check: 40, rate: 50 },
+  { key: '5', code: 53, at: 40, check: 50, rate: 25 },
+  { key: 'space', code: 32, at: 50, check: 54, changes: true, random: true },
+];
+
 // What the renderer makes of the same frames, in a fresh folder: plain/ (frames 100, 200, 300
 // and the sound), step-I/ (frame CHECK with the keys of steps 0 to I) and step-I-without/ (with
 // those of steps 0 to I - 1).
@@ -56,6 +71,11 @@ function recordReference() {
   for (const [i, step] of steps.entries()) {
     record(`step-${i}`, step.check, step.check, keys.slice(0, i + 1), false);
     if (step.changes) record(`step-${i}-without`, step.check, step.check, keys.slice(0, i), false);
+  }
+  const pressed = buttons.map((b) => `${b.at + 1}:${b.key}`);
+  for (const [i, button] of buttons.entries()) {
+    record(`button-${i}`, button.check, button.check, pressed.slice(0, i + 1), false);
+    if (button.changes) record(`button-${i}-without`, button.check, button.check, pressed.slice(0, i), false);
   }
 }
 
@@ -128,7 +148,9 @@ before(async () => {
   ];
   // Chromium refuses to start as root inside its sandbox; only then is it switched off.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile });
+  // Every call into the page (a frame run to, a screenshot) has a deadline too.
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
+    protocolTimeout: 60000 });
 });
 
 after(async () => {
@@ -138,16 +160,32 @@ after(async () => {
   fs.rmSync(reference, { recursive: true, force: true });
 });
 
-// Opens the page at QUERY and waits until the loop has paused after frame STOP.
-async function openStopped(stop) {
+// How long a test waits for what it checks: room for a loaded machine, and a failure still
+// ends the test instead of hanging it.
+const deadline = 30000;
+const waitFor = (page, condition, ...args) => page.waitForFunction(condition, { timeout: deadline }, ...args);
+
+// A phone: 390 x 844 with touch.
+const phone = { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36' };
+
+// A new page that collects its errors, at a phone's size (or another device) with EMULATE.
+async function newPage({ emulate } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
+  if (emulate) await page.emulate(emulate);
+  return { page, errors };
+}
+
+// Opens the page with "?stop=STOP" and waits until the loop has paused after frame STOP.
+async function openStopped(stop, options = {}) {
+  const { page, errors } = await newPage(options);
   await page.goto(`${origin}/?stop=${stop}`);
-  await page.waitForFunction('window.vornStopped !== undefined');
+  await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, stop);
   const reached = await page.evaluate('window.vornStopped');
   assert.equal(reached, stop);
   return { page, errors };
@@ -255,14 +293,17 @@ describe('the page against the offline renderer', () => {
         }
       });
     }
-    // ESC: read in the next frame, the last one; then nothing moves, and no sound is written.
+    // ESC for 0 ms (down and up before the frame): read in the next frame, the last one; then
+    // nothing moves, and no sound is written.
     const last = steps[steps.length - 1].check;
     await page.keyboard.down('Escape');
-    await page.evaluate(() => Module.resumeMainLoop());
-    await new Promise((resolve) => setTimeout(resolve, 500));
     await page.keyboard.up('Escape');
+    await page.evaluate(() => Module.resumeMainLoop());
+    await waitFor(page, 'window.vornState() === "stopped"');
     const picture = await canvasRGB(page);
     const buffers = await page.evaluate('window.vornSound.length');
+    // Nothing is to happen now, so there is no event to wait for: a second in which a running
+    // loop would have shown 25 frames.
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await page.evaluate('window.vornFrames()'), last + 1, 'the frame that read ESC is the last');
     assert.equal(firstDifference(await canvasRGB(page), picture), null, 'the picture stands still after ESC');
@@ -271,14 +312,14 @@ describe('the page against the offline renderer', () => {
     await page.close();
   });
 
-  test('the page animates: two screenshots a second apart differ; the canvas is shown at a whole scale', async () => {
+  test('the page animates: screenshots 10 frames apart differ; the canvas is shown at a whole scale', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 900, height: 1000 });
     await page.goto(`${origin}/`);
-    await page.waitForFunction('window.Module && Module.calledRun === true');
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await waitFor(page, 'window.vornFrames && window.vornFrames() >= 5');
     const first = await page.screenshot();
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const at = await page.evaluate('window.vornFrames()');
+    await waitFor(page, (n) => window.vornFrames() >= n + 10, at);
     const second = await page.screenshot();
     assert.notDeepEqual(first, second);
     const box = await page.evaluate(() => {
@@ -294,23 +335,315 @@ describe('the page against the offline renderer', () => {
   });
 });
 
+// Presses KEYS (puppeteer's names, "Control+r" holding Control) on PAGE and gives, for each,
+// whether its key-down reached the browser with its default action prevented. The listener
+// that looks runs last (on the window, bubbling) and then prevents the browser's action
+// itself, so F5 and the rest do not reload or leave the page under test.
+async function prevented(page, keys) {
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (event) => {
+      window.seen.push(event.defaultPrevented);
+      event.preventDefault();
+    });
+  });
+  const result = {};
+  for (const combination of keys) {
+    const parts = combination.split('+');
+    const key = parts.pop();
+    for (const modifier of parts) await page.keyboard.down(modifier);
+    await page.keyboard.down(key);
+    await page.keyboard.up(key);
+    for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+    const seen = await page.evaluate('window.seen.splice(0)');
+    // A modifier's own key-down comes first; the key's is the last.
+    result[combination] = seen[seen.length - 1];
+  }
+  return result;
+}
+
+// Browsers start the sound only after a key, a click or a tap, and Chromium counts a key-down,
+// a mouse button's down and a touch's end (pointerup, touchend) as one, not a touch's start;
+// the headless one, driven by the tests, lets every page play. This makes a page's audio
+// contexts behave as a person's browser does: made suspended, resumed only within a second of
+// such an event (otherwise the promise waits, as Chromium's does).
+function soundNeedsAGesture() {
+  let until = 0;
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend']) {
+    window.addEventListener(type, (event) => {
+      if (event.isTrusted && !(type === 'pointerup' && event.pointerType === 'mouse')) until = performance.now() + 1000;
+    }, true);
+  }
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      return performance.now() < until ? super.resume() : new Promise(() => {});
+    }
+  };
+}
+
+// The status line's text and whether it shows a failure.
+const statusLine = (page) =>
+  page.$eval('#status', (line) => ({ text: line.textContent, failed: line.classList.contains('failed') }));
+
+describe('the page as a web page', () => {
+  test('the browser keeps its keys (F5, Ctrl+R, Ctrl+=, Tab...); the intro\'s own keys are kept from it', async () => {
+    const { page, errors } = await openStopped(5);
+    const browsers = ['F5', 'Control+r', 'Control+Equal', 'Tab', 'Shift+Tab', 'Alt+ArrowLeft', 'Control+l', 'F11',
+      'Control+1'];
+    const intros = ['Escape', 'Space', '1', '6', 'q', 'e'];
+    const seen = await prevented(page, [...browsers, ...intros]);
+    for (const key of browsers) assert.equal(seen[key], false, `${key} reaches the browser`);
+    for (const key of intros) assert.equal(seen[key], true, `${key} is the intro's`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a key pressed for 0 ms (down and up before the next frame) acts once, as the renderer\'s', async () => {
+    const step = steps[0];
+    const { page, errors } = await openStopped(step.at);
+    await page.keyboard.down(step.key);
+    await page.keyboard.up(step.key);
+    assert.equal(await runTo(page, step.check), step.check);
+    await assertFrame(page, 'step-0', step.check);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('at a phone\'s size every on-screen key acts as its key, however short the tap; ESC stops', async (t) => {
+    const { page, errors } = await openStopped(buttons[0].at, { emulate: phone });
+    const press = async (code, how) => {
+      const selector = `#keys button[data-key="${code}"]`;
+      if (how === 'enter') {
+        await page.focus(selector);
+        await page.keyboard.press('Enter');
+      } else {
+        const box = await (await page.$(selector)).boundingBox();
+        assert.ok(box && box.width >= 24 && box.height >= 24, `the key ${code} can be hit by a finger`);
+        const x = box.x + box.width / 2;
+        const y = box.y + box.height / 2;
+        if (how === 'click') await page.mouse.click(x, y);
+        else await page.touchscreen.tap(x, y);
+      }
+    };
+    for (const [i, button] of buttons.entries()) {
+      await t.test(`${button.key} (${button.how || 'tap'})`, async () => {
+        assert.equal(await page.evaluate('window.vornFrames()'), button.at);
+        const periodBefore = await page.evaluate('Module.framePeriod');
+        await press(button.code, button.how);
+        await runTo(page, button.check);
+        if (button.rate) {
+          assert.equal(await page.evaluate('Module.framePeriod'), 1000000 / button.rate);
+          assert.notEqual(await page.evaluate('Module.framePeriod'), periodBefore);
+        }
+        if (!button.random) await assertFrame(page, `button-${i}`, button.check);
+        if (button.changes) {
+          const without = readPPM(frameFile(`button-${i}-without`, button.check)).rgb;
+          assert.notEqual(firstDifference(await canvasRGB(page), without), null, `${button.key} changed the picture`);
+        }
+      });
+    }
+    const last = buttons[buttons.length - 1].check;
+    await press(27);
+    await page.evaluate(() => Module.resumeMainLoop());
+    await waitFor(page, 'window.vornState() === "stopped"');
+    assert.equal(await page.evaluate('window.vornFrames()'), last + 1, 'the frame that read ESC is the last');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a tap on the picture starts the sound; the hint goes and nothing below it moves', async () => {
+    const { page, errors } = await newPage({ emulate: phone });
+    await page.evaluateOnNewDocument(soundNeedsAGesture);
+    await page.goto(`${origin}/`);
+    await waitFor(page, 'window.vornFrames && window.vornFrames() >= 3');
+    assert.equal(await page.evaluate('Module.soundRunning()'), false, 'no sound before a gesture');
+    assert.equal(await page.$eval('#hint', (hint) => hint.textContent), 'press a key or tap for sound');
+    const place = () => page.$eval('#canvas', (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
+    const keysPlace = () => page.$eval('#keys', (keys) => JSON.stringify(keys.getBoundingClientRect()));
+    const before = [await place(), await keysPlace()];
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await waitFor(page, 'Module.soundRunning()');
+    await waitFor(page, () => getComputedStyle(document.getElementById('hint')).visibility === 'hidden');
+    assert.deepEqual([await place(), await keysPlace()], before, 'the canvas and the keys keep their place');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('ESC stops the intro and its sound and says so; a key starts it again from frame 1', async () => {
+    const { page, errors } = await openStopped(30);
+    assert.equal(await page.evaluate('Module.soundRunning()'), true, 'the sound plays before ESC');
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => Module.resumeMainLoop());
+    await waitFor(page, 'window.vornState() === "stopped"');
+    const line = await statusLine(page);
+    assert.match(line.text, /VORN4019 stopped\. Press a key, click or tap to start it again\./);
+    assert.equal(line.failed, false);
+    // The audio context rests (suspended or closed), so a stopped page costs nothing.
+    await waitFor(page, 'SDL.audioContext.state !== "running"');
+    assert.equal(await page.evaluate('Module.loopRunning()'), false);
+    // The browser has its keys back while the intro stands.
+    assert.deepEqual(await prevented(page, ['F5', 'Tab']), { F5: false, Tab: false });
+
+    const buffers = await page.evaluate('window.vornSound.length');
+    await page.keyboard.press('Space');
+    await waitFor(page, 'window.vornFrames() === 30 && window.vornState() === "running"');
+    assert.equal((await statusLine(page)).text, '', 'the line is empty while the intro runs');
+    for (const frame of [100, 200, 300]) {
+      assert.equal(await runTo(page, frame), frame);
+      await assertFrame(page, 'plain', frame);
+    }
+    assert.ok((await page.evaluate('window.vornSound.length')) > buffers, 'the sound plays again');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // Once the loop stands still the music is no longer fed: the device plays what is queued
+  // (at most four copies of the 1.7-second loop) and then silence, never its last buffer
+  // again and again. The browser's SDL hands the callback the buffer it filled last time;
+  // here that buffer is made loud once it has been played, whatever the music's end held.
+  test('paused, once the queued sound has played, every buffer the page writes is silence', async () => {
+    const { page, errors } = await openStopped(100);
+    await page.evaluate(() => {
+      const push = SDL.audio.pushAudio;
+      SDL.audio.pushAudio = (at, size) => {
+        push(at, size);
+        HEAPU8.fill(0x55, at, at + size);
+      };
+    });
+    const start = await page.evaluate('window.vornSound.length');
+    const rate = 44100 * 2;
+    const written = () => page.evaluate((from) => window.vornSound.slice(from).reduce((n, b) => n + b.length, 0), start);
+    // The queue holds at most 4 x 75852 values, 6.9 s: 9 s after the pause the last 1.5 s are
+    // past it.
+    await waitFor(page, (from, bytes) => window.vornSound.slice(from).reduce((n, b) => n + b.length, 0) >= bytes, start,
+      9 * rate);
+    const tail = await page.evaluate((from, skip) => {
+      let at = 0;
+      let loud = 0;
+      let buffers = 0;
+      for (const buffer of window.vornSound.slice(from)) {
+        if (at >= skip) {
+          buffers++;
+          if (buffer.some((byte) => byte !== 0)) loud++;
+        }
+        at += buffer.length;
+      }
+      return { buffers, loud };
+    }, start, Math.floor(7.5 * rate));
+    assert.ok(tail.buffers >= 10, `${tail.buffers} buffers after the queue drained (${await written()} bytes in all)`);
+    assert.equal(tail.loud, 0, `${tail.loud} of the ${tail.buffers} buffers after the queue drained are not silent`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// The page when it cannot run: each case serves a copy of the page's folder changed by BREAK
+// and checks the status line once the page is done trying.
+describe('the page says why it cannot run', () => {
+  const broken = [];
+  after(() => {
+    for (const { folder, server } of broken) {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+  async function serveBroken(change) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-broken-'));
+    for (const file of fs.readdirSync(pageFolder)) fs.copyFileSync(path.join(pageFolder, file), path.join(folder, file));
+    change(folder);
+    const served = await serve(folder, 0);
+    broken.push({ folder, server: served });
+    return `http://127.0.0.1:${served.address().port}`;
+  }
+  const wasm = (folder) => path.join(folder, 'vorn4019.wasm');
+  const cases = [
+    { name: 'the wasm file is missing', change: (f) => fs.rmSync(wasm(f)), reason: /vorn4019\.wasm could not be fetched \(HTTP 404/ },
+    { name: 'the wasm file is truncated', change: (f) => fs.truncateSync(wasm(f), fs.statSync(wasm(f)).size >> 1),
+      reason: /vorn4019\.wasm is damaged or incomplete/ },
+    { name: 'the wasm file is damaged', change: (f) => fs.writeFileSync(wasm(f), 'not a module\n'),
+      reason: /vorn4019\.wasm is damaged or incomplete/ },
+    { name: 'the script is missing', change: (f) => fs.rmSync(path.join(f, 'vorn4019.js')),
+      reason: /vorn4019\.js could not be fetched/ },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: "VORN4019 could not start: ..." on the status line`, async () => {
+      const at = await serveBroken(c.change);
+      const { page } = await newPage();
+      await page.goto(`${at}/`);
+      await waitFor(page, 'document.getElementById("status").classList.contains("failed")');
+      const line = await statusLine(page);
+      assert.match(line.text, /^VORN4019 could not start: /);
+      assert.match(line.text, c.reason);
+      assert.equal(await page.evaluate('window.vornFrames()'), 0);
+      await page.close();
+    });
+  }
+
+  test('on a slow link the line says how much has loaded, until the first frame', async () => {
+    const { page, errors } = await newPage();
+    await page.emulateNetworkConditions({ download: 400 * 1024, upload: 400 * 1024, latency: 20 });
+    await page.goto(`${origin}/`, { waitUntil: 'domcontentloaded' });
+    await waitFor(page, () => /^loading VORN4019: \d+ KB of \d+ KB$/.test(document.getElementById('status').textContent));
+    await waitFor(page, 'window.vornFrames() >= 1');
+    assert.equal((await statusLine(page)).text, '');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // A fault inside a frame: the frame's last step hands the page its frame period, here made
+  // to throw as any call out of the program can.
+  test('a frame that throws stops the page and its sound, and the line says so', async () => {
+    const { page } = await openStopped(20);
+    await page.evaluate(() => {
+      Object.defineProperty(Module, 'framePeriod', {
+        set() {
+          throw new Error('a fault in the frame');
+        },
+      });
+      Module.resumeMainLoop();
+    });
+    await waitFor(page, 'document.getElementById("status").classList.contains("failed")');
+    const line = await statusLine(page);
+    assert.match(line.text, /^VORN4019 stopped on an error: .*a fault in the frame/);
+    await waitFor(page, 'SDL.audioContext.state !== "running"');
+    const frames = await page.evaluate('window.vornFrames()');
+    const buffers = await page.evaluate('window.vornSound.length');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await page.evaluate('window.vornFrames()'), frames, 'no frame runs after the fault');
+    assert.equal(await page.evaluate('window.vornSound.length'), buffers, 'no sound is written after the fault');
+    await page.close();
+  });
+});
+
 // The server of ./web.sh: a request names a file of its folder or gets a status of its own;
 // none reads outside the folder, and none ends the server.
 describe('the page\'s server', () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-served-'));
   const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-outside-'));
+  // A sibling whose name starts with the served folder's: outside it all the same.
+  const sibling = `${folder}-secret`;
   let local;
   before(async () => {
     fs.writeFileSync(path.join(folder, 'index.html'), 'the page\n');
     fs.writeFileSync(path.join(outside, 'secret.txt'), 'not to be served\n');
     fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(folder, 'out.txt'));
     fs.symlinkSync(outside, path.join(folder, 'out'));
+    fs.mkdirSync(sibling);
+    fs.writeFileSync(path.join(sibling, 'secret.txt'), 'not to be served\n');
+    fs.symlinkSync(path.join(sibling, 'secret.txt'), path.join(folder, 'sibling.txt'));
     local = await serve(folder, 0);
   });
   after(() => {
     if (local) local.close();
     fs.rmSync(folder, { recursive: true, force: true });
     fs.rmSync(outside, { recursive: true, force: true });
+    fs.rmSync(sibling, { recursive: true, force: true });
   });
 
   // The request line's target as sent, byte for byte (no client's normalising in between).
@@ -344,6 +677,7 @@ describe('the page\'s server', () => {
     { target: `/${encodeURIComponent(path.join(outside, 'secret.txt'))}`, shown: '/ABSOLUTE PATH', status: 404 },
     { target: '/out.txt', status: 403 },
     { target: '/out/secret.txt', status: 403 },
+    { target: '/sibling.txt', shown: '/sibling.txt (into FOLDER-secret)', status: 403 },
     { target: '/missing.js', status: 404 },
     { target: '/index.html', method: 'POST', status: 405 },
   ];

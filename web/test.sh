@@ -5,8 +5,10 @@
 #   web/test.sh [BUILD]     BUILD: the native build holding tools/record/vorn4019-record
 #                           (default build/, the one ./test.sh makes)
 #
-# Skipped, with a message saying so, only when the toolchain (emscripten, chromium, npm and the
-# node packages) cannot be installed on this machine; every other failure fails.
+# Installs what the tests need on top of the page's build: chromium, npm and the node packages
+# of web/package.json. Skipped, with a message saying so, only when the toolchain (emscripten,
+# chromium, npm and the node packages) cannot be installed on this machine; every other failure
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=${1:-build}
@@ -24,6 +26,11 @@ if [ "$status" -eq 3 ]; then
 fi
 [ "$status" -eq 0 ] || exit "$status"
 
+. scripts/deps.sh
+if ! vorn_need_web_tests; then
+  echo "web/test.sh: SKIPPED: the page's test tools cannot be installed here (see above); the page is not tested" >&2
+  exit 0
+fi
 chromium=${VORN_CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ]; then
   echo "web/test.sh: chromium is installed but not on the PATH" >&2

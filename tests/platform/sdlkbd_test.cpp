@@ -65,12 +65,22 @@ TEST_F(SdlkbdTest, PollLeavesTheLastKeyEventOfTheQueue) {
     std::vector<Pushed> events;
     uint8_t before, after;
   } cases[] = {
-      {"down then up in one poll: the press is lost", {{Kind::kDown, SDLK_a}, {Kind::kUp, SDLK_a}}, 0, 0},
+      {"down then up in one poll: the press is kept", {{Kind::kDown, SDLK_a}, {Kind::kUp, SDLK_a}}, 0, 'a'},
+      {"ESC down and up in one poll", {{Kind::kDown, SDLK_ESCAPE}, {Kind::kUp, SDLK_ESCAPE}}, 0, 27},
+      {"B pressed, then A (held from before) released",
+       {{Kind::kDown, SDLK_b}, {Kind::kUp, SDLK_a}},
+       'a',
+       'b'},
+      {"a tap of A, then a tap of B",
+       {{Kind::kDown, SDLK_a}, {Kind::kUp, SDLK_a}, {Kind::kDown, SDLK_b}, {Kind::kUp, SDLK_b}},
+       0,
+       'b'},
       {"A then B", {{Kind::kDown, SDLK_a}, {Kind::kDown, SDLK_b}}, 0, 'b'},
       {"key then mouse", {{Kind::kDown, SDLK_q}, {Kind::kMouse, SDLK_UNKNOWN}}, 0, 'q'},
       {"quit request changes nothing", {{Kind::kQuit, SDLK_UNKNOWN}}, 'w', 'w'},
       {"no event changes nothing", {}, '5', '5'},
       {"a release alone clears", {{Kind::kUp, SDLK_e}}, 'e', 0},
+      {"a release, then a mouse event, clears", {{Kind::kUp, SDLK_e}, {Kind::kMouse, SDLK_UNKNOWN}}, 'e', 0},
       {"ESC", {{Kind::kDown, SDLK_ESCAPE}}, 0, 27},
       {"F2 keeps the low byte of 283", {{Kind::kDown, SDLK_F2}}, 0, 27},
       {"keypad 1 (257)", {{Kind::kDown, SDLK_KP1}}, 0, 1},

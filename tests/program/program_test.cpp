@@ -529,13 +529,15 @@ TEST_F(ProgramTest, RateKeysChangeTheFramePeriodFromTheNextFrame) {
   }
 }
 
-// A key pressed and released between two polls is never seen.
-TEST_F(ProgramTest, AKeyReleasedBeforeThePollIsLost) {
+// A key pressed and released between two polls (a quick tap) acts once, in the next frame.
+TEST_F(ProgramTest, AKeyReleasedBeforeThePollActsOnce) {
   doscroll = 1;
   PushKey(SDLK_1);
   ASSERT_EQ(HEADLESSPushKey(SDLK_1, 0), 1) << SDL_GetError();
   PROGRAMFrame();
-  EXPECT_EQ(doscroll, 1);
+  EXPECT_EQ(doscroll, 0);
+  PROGRAMFrame();
+  EXPECT_EQ(doscroll, 0) << "the tap acted a second time";
 }
 
 // A key pressed during a frame changes the picture from the next frame on.
@@ -619,6 +621,49 @@ TEST_F(ProgramTest, WithoutSoundTheSamePicturesFollow) {
     IMGFree(&heard[n]);
     IMGFree(&silent[n]);
   }
+}
+
+// Set-up again after PROGRAMFree (a page started again after ESC) opens the run as the first
+// set-up did, whatever the run before it changed: the same grids and pictures frame by frame.
+TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
+  const int32_t frames = 4;
+  auto run = [&](std::vector<std::string> &grids, std::vector<IMG *> &pictures) {
+    for (int32_t n = 0; n < frames; n++) {
+      PROGRAMFrame();
+      grids.push_back(CharPicture(grid));
+      pictures.push_back(IMGCopy(frame));
+    }
+  };
+  PROGRAMFree();
+  ASSERT_EQ(PROGRAMInit(), 1);
+  std::vector<std::string> firstgrids, secondgrids;
+  std::vector<IMG *> firstpictures, secondpictures;
+  run(firstgrids, firstpictures);
+  // Everything a run can change: the switches, the rate, the trails' characters (space reseeds
+  // from the clock), the scrollers' and logos' places, the count of frames (an odd count
+  // would step the scrollers on other frames).
+  for (SDLKey key : {SDLK_1, SDLK_q, SDLK_3, SDLK_6, SDLK_SPACE}) {
+    PushKey(key);
+    PROGRAMFrame();
+  }
+  PROGRAMFree();
+  ASSERT_EQ(PROGRAMInit(), 1);
+  EXPECT_EQ(Current(), (Switches{opening.doscroll, opening.dospare, opening.doqix[0], opening.doqix[1],
+                                 opening.doqix[2], opening.fpsrate}));
+  EXPECT_EQ(logoxphase, opening.logoxphase);
+  EXPECT_EQ(logoyphase, opening.logoyphase);
+  EXPECT_EQ(framecount, 0);
+  run(secondgrids, secondpictures);
+  for (int32_t n = 0; n < frames; n++) {
+    SCOPED_TRACE("frame " + std::to_string(n + 1));
+    EXPECT_EQ(secondgrids[n], firstgrids[n]);
+    EXPECT_EQ(IMGEqual(secondpictures[n], firstpictures[n]), 1);
+    IMGFree(&firstpictures[n]);
+    IMGFree(&secondpictures[n]);
+  }
+  // The scene stays as a fresh set-up left it, for the tests after this one.
+  PROGRAMFree();
+  ASSERT_EQ(PROGRAMInit(), 1);
 }
 
 // ESC, F2 (whose symbol's low byte is 27) and a quit request (the window's close button, or an
