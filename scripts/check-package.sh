@@ -2,8 +2,10 @@
 # Checks the library as another project sees it: installs a finished build into a temporary
 # prefix, compiles every installed header on its own, checks the installed programs, their
 # manual pages (found by man, rendered by groff without warnings) and the demo's desktop entry
-# and icon, builds examples/ against the prefix with CMake (find_package) and one example with
-# pkg-config, and runs each example on a small input and with bad arguments.
+# and icon, builds examples/ and the starter project examples/starter/ against the prefix with
+# CMake (find_package) and one example with pkg-config, runs each converter on a small input and
+# with bad arguments, and photographs each scene and the starter off-screen (VORN_PICTURE):
+# every scene's picture must be the one committed in docs/examples/.
 #
 #   scripts/check-package.sh [BUILD_DIR]    (default: build; it must be built already)
 #
@@ -38,6 +40,9 @@ step "configuring examples/" cmake -S examples -B "$work/build" -DCMAKE_PREFIX_P
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 step "building examples/" cmake --build "$work/build" -j"$(nproc)"
 bin=$work/build
+step "configuring examples/starter/" cmake -S examples/starter -B "$work/starter" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror"
+step "building examples/starter/" cmake --build "$work/starter" -j"$(nproc)"
 cp examples/fontbanner.cpp "$work/"
 step "building fontbanner with pkg-config" g++ -std=c++20 -Wall -Wextra -Werror -o "$work/fontbanner-pc" \
   "$work/fontbanner.cpp" "${pc_flags[@]}"
@@ -202,6 +207,29 @@ expect_usage "pcmconvert with an unknown format" "$bin/pcmconvert" "$work/u8.raw
 expect_usage "pcmconvert writing unsigned" "$bin/pcmconvert" "$work/u8.raw" u8 "$work/x.raw" u8
 expect_error "pcmconvert on a missing file" "$work/missing.raw" "$bin/pcmconvert" "$work/missing.raw" s8 "$work/x.raw" s8
 expect_error "pcmconvert into a missing folder" "$work/no/x.raw" "$bin/pcmconvert" "$work/u8.raw" u8 "$work/no/x.raw" s8
+
+# photograph NAME PROGRAM FRAMES KEYS: PROGRAM's picture after FRAMES frames with KEYS, in
+# $work/NAME.ppm; a failure is counted and said.
+photograph() {
+  if VORN_PICTURE="$work/$1.ppm" VORN_PICTURE_FRAMES="$3" VORN_PICTURE_KEYS="$4" "$2" 2>"$work/err"; then
+    return 0
+  fi
+  fail "$1: no picture: $(cat "$work/err")"
+  return 1
+}
+# Each scene, built against the package, shows the picture committed for it.
+while read -r name frames keys; do
+  case "$name" in '' | '#'*) continue ;; esac
+  if photograph "$name" "$bin/$name" "$frames" "$keys"; then
+    differ=$(compare -metric AE "docs/examples/$name.png" "$work/$name.ppm" null: 2>&1) || true
+    expect_equal "$name: the committed picture" "$differ" "0"
+  fi
+done <examples/pictures.txt
+# The starter's empty scene is a black window of 256 x 256.
+if photograph starter "$work/starter/intro" 3 ""; then
+  expect_equal "starter: a 256 x 256 picture" "$(sed -n 3p "$work/starter.ppm")" "256 256"
+  expect_equal "starter: all black" "$(raster "$work/starter.ppm" 196608 | tr ' ' '\n' | sort -u | tr '\n' ' ')" "00 "
+fi
 
 echo "check-package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -7,6 +7,8 @@
 #   docs/font.png         the font sheet, enlarged three times
 #   docs/vorn4019.png     the demo's 48 x 48 icon: four of the font's pictures (smiley, cherries,
 #                         note, star) as 2 x 2 cells enlarged three times, white transparent
+#   docs/examples/*.png   each scene of examples/ as examples/pictures.txt says: its frames run
+#                         off-screen with its keys (VORN_PICTURE, platform/picture.h)
 #
 #   scripts/pictures.sh
 #
@@ -17,7 +19,9 @@ cd "$(dirname "$0")/.."
 vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_PICTURE_PACKAGES[@]}"
 
 vorn_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=
-cmake --build build -j"$(nproc)" --target vorn4019-record >/dev/null
+scenes=$(sed -n 's/^\([a-z][a-z]*\) .*/\1/p' examples/pictures.txt)
+# shellcheck disable=SC2086 # one target per word
+cmake --build build -j"$(nproc)" --target vorn4019-record $scenes >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-pictures.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 font=build/generated/program/font.ppm
@@ -48,4 +52,12 @@ pnmcat -lr "$work/note.ppm" "$work/star.ppm" >"$work/bottom.ppm"
 pnmcat -tb "$work/top.ppm" "$work/bottom.ppm" | pnmenlarge 3 | pnmtopng -transparent white \
   >docs/vorn4019.png
 
+mkdir -p docs/examples
+while read -r name frames keys; do
+  case "$name" in '' | '#'*) continue ;; esac
+  VORN_PICTURE="$work/$name.ppm" VORN_PICTURE_FRAMES="$frames" VORN_PICTURE_KEYS="$keys" "build/examples/$name"
+  pnmtopng "$work/$name.ppm" >"docs/examples/$name.png"
+done <examples/pictures.txt
+
+ls -l docs/examples/*.png >&2
 ls -l docs/screenshot.png docs/preview.png docs/font.png docs/vorn4019.png >&2

@@ -1,0 +1,162 @@
+#include "platform/picture.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/module.h"
+#include "platform/headless.h"
+#include "platform/vtime.h"
+#include "raster/img.h"
+
+MODULE_ID("PICTURE ", "20261225");
+
+namespace {
+
+constexpr int32_t kMostFrames = 1000000;
+constexpr int32_t kMostKeys = 256;
+
+struct Named {
+  const char *name;
+  int32_t symbol; // SDL 1.2 key symbol; -1 for the quit request
+};
+constexpr Named kNames[] = {{"space", 32}, {"return", 13}, {"backspace", 8}, {"escape", 27}, {"quit", -1}};
+
+const char *file = nullptr; // VORN_PICTURE
+int32_t frames = 100;
+HEADLESSKEY events[2 * kMostKeys]; // a press and its release per key, in frame order
+int32_t eventcount = 0;
+int32_t quits[kMostKeys]; // frames before whose poll a quit request comes, in order
+int32_t quitcount = 0;
+BACKENDFRAME program = nullptr; // the program's frame, while the loop runs it
+BACKEND table;
+
+// Writes the window as it stands and ends the process: 0 written, 1 not.
+[[noreturn]] void Photograph(void) {
+  SDL_Surface *screen = SDL_GetVideoSurface();
+  IMG *image = IMGNew();
+  if (screen != nullptr && image != nullptr) IMGResize(image, screen->w, screen->h);
+  const bool made =
+      screen != nullptr && image != nullptr && image->width == screen->w && image->height == screen->h;
+  if (made && SDL_LockSurface(screen) == 0) {
+    const int32_t bytes = screen->format->BytesPerPixel;
+    for (int32_t y = 0; y < screen->h; y++) {
+      const auto *row = static_cast<const uint8_t *>(screen->pixels) + y * screen->pitch;
+      for (int32_t x = 0; x < screen->w; x++) {
+        Uint32 pixel = 0; // the surface's bytes in the machine's order, as SDL reads them
+        std::memcpy(&pixel, row + x * bytes, static_cast<size_t>(bytes));
+        Uint8 r, g, b;
+        SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+        image->pixels[x + y * image->width] = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+      }
+    }
+    SDL_UnlockSurface(screen);
+  }
+  errno = 0;
+  const bool written = made && IMGSavePPM(image, file);
+  if (!written) {
+    const int error = errno;
+    std::fprintf(stderr, "VORN_PICTURE: cannot write %s: %s\n", file,
+                 !made   ? "the program opened no window"
+                 : error ? std::strerror(error)
+                         : "the write failed");
+    std::remove(file);
+  }
+  IMGFree(&image);
+  std::exit(written ? 0 : 1);
+}
+
+uint8_t Frame(void *context, int32_t f) {
+  (void)context;
+  for (int32_t i = 0; i < quitcount; i++) {
+    // SDL turns a terminate signal into its quit request, as it does the close button's.
+    if (quits[i] == f) std::raise(SIGTERM);
+  }
+  program();
+  return 1;
+}
+
+void Loop(BACKENDFRAME frame, int32_t period) {
+  (void)period; // virtual time is paced by the program's own sleeps
+  program = frame;
+  HEADLESSRun(frames, events, eventcount, Frame, nullptr);
+  Photograph();
+}
+
+// Parses one "F:KEY" into the lists; false when it is not one.
+bool AddKey(const char *entry, size_t length) {
+  char *end = nullptr;
+  errno = 0;
+  const long f = std::strtol(entry, &end, 10);
+  if (end == entry || *end != ':' || errno != 0 || f < 1 || f > frames) return false;
+  const char *key = end + 1;
+  const size_t keylength = length - static_cast<size_t>(key - entry);
+  int32_t symbol = 0;
+  if (keylength == 1 && key[0] > 32 && key[0] < 127 && !(key[0] >= 'A' && key[0] <= 'Z')) symbol = key[0];
+  for (const Named &n : kNames) {
+    if (std::strlen(n.name) == keylength && std::strncmp(n.name, key, keylength) == 0) symbol = n.symbol;
+  }
+  if (symbol == 0 || eventcount == 2 * kMostKeys || quitcount == kMostKeys) return false;
+  if (symbol < 0) {
+    quits[quitcount++] = static_cast<int32_t>(f);
+    return true;
+  }
+  // Kept in frame order, a release before a press of the same frame, so that a key pressed
+  // in the frame after another's press is the one that frame's poll sees last.
+  const HEADLESSKEY added[2] = {{static_cast<int32_t>(f), symbol, 1},
+                                {static_cast<int32_t>(f) + 1, symbol, 0}};
+  for (const HEADLESSKEY &e : added) {
+    int32_t at = eventcount;
+    while (at > 0 && (events[at - 1].frame > e.frame ||
+                      (events[at - 1].frame == e.frame && e.down == 0 && events[at - 1].down == 1)))
+      at--;
+    std::memmove(&events[at + 1], &events[at], sizeof events[0] * static_cast<size_t>(eventcount - at));
+    events[at] = e;
+    eventcount++;
+  }
+  return true;
+}
+
+} // namespace
+
+uint8_t PICTUREAsked(void) {
+  const char *asked = std::getenv("VORN_PICTURE");
+  return asked != nullptr && asked[0] != '\0' ? 1 : 0;
+}
+
+const BACKEND *PICTUREPrepare(void) {
+  file = std::getenv("VORN_PICTURE");
+  const char *count = std::getenv("VORN_PICTURE_FRAMES");
+  if (count != nullptr) {
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(count, &end, 10);
+    if (end == count || *end != '\0' || errno != 0 || n < 1 || n > kMostFrames) {
+      SDL_SetError("VORN_PICTURE_FRAMES is '%s', not a whole number from 1 to %d", count, kMostFrames);
+      return nullptr;
+    }
+    frames = static_cast<int32_t>(n);
+  }
+  eventcount = quitcount = 0;
+  const char *keys = std::getenv("VORN_PICTURE_KEYS");
+  for (const char *at = keys; at != nullptr && *at != '\0';) {
+    const size_t length = std::strcspn(at, " ");
+    if (length > 0 && !AddKey(at, length)) {
+      SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
+                   static_cast<int>(length), at, static_cast<int>(frames), kMostKeys);
+      return nullptr;
+    }
+    at += length + (at[length] != '\0' ? 1 : 0);
+  }
+  HEADLESSDummyDrivers();
+  table = VTIMEBACKEND;
+  table.name = "picture";
+  table.loop = Loop;
+  table.end = Photograph;
+  return &table;
+}

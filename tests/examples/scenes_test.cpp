@@ -1,0 +1,311 @@
+// The scenes of examples/ as a person sees them: each one photographed off-screen after a fixed
+// number of frames (VORN_PICTURE, platform/picture.h) with keys pressed at given frames, and
+// what the pictures show: the committed pictures, the keys acting, the end on ESC and on a
+// quit request, and the answers to bad arguments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "program/assets.h"
+#include "raster/img.h"
+#include "raster/img_draw.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const kScenes[] = {"console", "scroller", "trails", "drawing", "sine", "music", "keys"};
+// Far more than a scene's few hundred frames take, even sanitized on a loaded machine.
+constexpr int kDeadline = 120;
+
+struct ImgFree {
+  void operator()(IMG *image) const { IMGFree(&image); }
+};
+using Image = std::unique_ptr<IMG, ImgFree>;
+
+std::string Scene(const std::string &name) {
+  return std::string(VORN_EXAMPLES_DIR) + "/" + name;
+}
+
+// The W x H region at X, Y of IMAGE as a new image.
+Image Crop(const IMG *image, int32_t x, int32_t y, int32_t w, int32_t h) {
+  Image part(IMGNew());
+  IMGResize(part.get(), w, h);
+  IMGBlitOpaque(image, part.get(), x, y, 0, 0, w, h);
+  return part;
+}
+
+bool SameRegion(const IMG *a, const IMG *b, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return IMGEqual(Crop(a, x, y, w, h).get(), Crop(b, x, y, w, h).get()) == 1;
+}
+
+// Whether the console cell at COLUMN, ROW shows the font's glyph CODE.
+bool CellShows(const IMG *picture, int32_t column, int32_t row, uint8_t code) {
+  static const Image font(IMGParsePNM(fontimage, sizeof fontimage));
+  const int32_t k = code * 8;
+  return IMGEqual(Crop(picture, column * 8, row * 8, 8, 8).get(),
+                  Crop(font.get(), k % 256, k / 256 * 8, 8, 8).get());
+}
+
+// How many of the 32 x 32 console cells show glyph CODE.
+int32_t CellsShowing(const IMG *picture, uint8_t code) {
+  int32_t count = 0;
+  for (int32_t cell = 0; cell < 32 * 32; cell++)
+    count += CellShows(picture, cell % 32, cell / 32, code) ? 1 : 0;
+  return count;
+}
+
+class Scenes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "vorn4019-scenes-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // NAME's picture after FRAMES frames with KEYS ("F:KEY ..."), run with ARGS; null (and a
+  // failure) unless the scene ended with status 0 and wrote it.
+  Image Photo(const std::string &name, int32_t frames, const std::string &keys,
+              const std::vector<std::string> &args = {}) {
+    const std::string file = (dir / (name + ".ppm")).string();
+    std::vector<std::string> command = {Scene(name)};
+    command.insert(command.end(), args.begin(), args.end());
+    const ProcessRun run =
+        RunProcess(command,
+                   {"VORN_PICTURE=" + file, "VORN_PICTURE_FRAMES=" + std::to_string(frames),
+                    "VORN_PICTURE_KEYS=" + keys},
+                   kDeadline);
+    EXPECT_TRUE(run.ended) << name << " did not end within " << kDeadline << " s";
+    EXPECT_EQ(run.status, 0) << name << " said: " << run.said;
+    Image picture(run.status == 0 ? IMGLoadPNM(file.c_str()) : nullptr);
+    EXPECT_NE(picture, nullptr) << name << " wrote no picture";
+    fs::remove(file);
+    return picture;
+  }
+  fs::path dir;
+};
+
+// Writes the committed picture dimmed with every pixel that differs in red, beside the new
+// picture, where a person looks after a failed run; says where.
+std::string WriteDifference(const std::string &name, const IMG *committed, const IMG *now) {
+  fs::create_directories(VORN_DIFFERENCE_DIR);
+  Image difference(IMGCopy(committed));
+  int32_t count = 0;
+  for (int32_t i = 0; i < committed->width * committed->height; i++) {
+    const bool same = i < now->width * now->height && now->pixels[i] == committed->pixels[i];
+    difference->pixels[i] = same ? (committed->pixels[i] >> 2) & 0x3F3F3F : 0xFF0000;
+    count += same ? 0 : 1;
+  }
+  const std::string base = std::string(VORN_DIFFERENCE_DIR) + "/" + name;
+  IMGSavePPM(difference.get(), (base + "-difference.ppm").c_str());
+  IMGSavePPM(now, (base + "-now.ppm").c_str());
+  return std::to_string(count) + " pixels differ; see " + base + "-difference.ppm and " + base + "-now.ppm";
+}
+
+TEST_F(Scenes, EachPictureIsTheCommittedOne) {
+  std::ifstream table(std::string(VORN_SOURCE_DIR) + "/examples/pictures.txt");
+  ASSERT_TRUE(table) << "examples/pictures.txt is missing";
+  int32_t checked = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, keys, key;
+    int32_t frames = 0;
+    fields >> name >> frames;
+    while (fields >> key) keys += (keys.empty() ? "" : " ") + key;
+    SCOPED_TRACE(name);
+    const std::string committed = std::string(VORN_SOURCE_DIR) + "/docs/examples/" + name + ".png";
+    const std::string converted = (dir / (name + "-committed.ppm")).string();
+    const ProcessRun convert =
+        RunProcess({"/bin/sh", "-c", "convert '" + committed + "' ppm:'" + converted + "'"}, {}, 60);
+    ASSERT_EQ(convert.status, 0) << "cannot read " << committed << ": " << convert.said;
+    const Image expected(IMGLoadPNM(converted.c_str()));
+    const Image now = Photo(name, frames, keys);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(now, nullptr);
+    if (!IMGEqual(expected.get(), now.get()))
+      ADD_FAILURE() << WriteDifference(name, expected.get(), now.get());
+    checked++;
+  }
+  EXPECT_EQ(checked, static_cast<int32_t>(std::size(kScenes))) << "every scene has its picture";
+}
+
+// ESC and the window's close button end a scene with status 0 in the frame they come: its last
+// picture is the one of the frame before.
+TEST_F(Scenes, EscAndAQuitRequestEndTheRunAtOnce) {
+  for (const char *name : kScenes) {
+    const Image before = Photo(name, 29, "");
+    for (const char *end : {"30:escape", "30:quit"}) {
+      SCOPED_TRACE(std::string(name) + " with " + end);
+      const Image ended = Photo(name, 200, end);
+      ASSERT_NE(ended, nullptr);
+      EXPECT_TRUE(IMGEqual(before.get(), ended.get())) << "the run went on past frame 30";
+    }
+  }
+}
+
+TEST_F(Scenes, TheConsoleShowsWhatIsTyped) {
+  const int32_t top = 11; // the first row below the code chart
+  const Image typed = Photo("console", 40, "10:a 13:b 16:backspace 19:c 22:return 25:d");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_TRUE(CellShows(typed.get(), 0, top, 'a'));
+  EXPECT_TRUE(CellShows(typed.get(), 1, top, 'c')) << "backspace takes back the b, and c comes in its place";
+  EXPECT_TRUE(CellShows(typed.get(), 2, top, ' '));
+  EXPECT_TRUE(CellShows(typed.get(), 0, top + 1, 'd')) << "return starts the next row";
+  // Keys of one frame after another, listed in any order: each frame's poll sees the press
+  // that came last, after the release of the key before.
+  const Image quick = Photo("console", 40, "12:z 11:y 10:x");
+  ASSERT_NE(quick, nullptr);
+  EXPECT_TRUE(CellShows(quick.get(), 0, top, 'x') && CellShows(quick.get(), 1, top, 'y') &&
+              CellShows(quick.get(), 2, top, 'z'));
+  // Every code has its cell in the chart: code c at column c mod 32 of row 2 + c / 32.
+  for (int32_t code : {0, 12, int32_t('A'), int32_t('z'), 200, 255}) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(CellShows(typed.get(), code % 32, 2 + code / 32, static_cast<uint8_t>(code)));
+  }
+}
+
+TEST_F(Scenes, TrailsComeAndGoWithTheKeys) {
+  // The trails' characters are the pictures 0, 5, 10, ...: one per trail, in the order made.
+  const Image two = Photo("trails", 30, "");
+  const Image three = Photo("trails", 30, "5:a");
+  const Image one = Photo("trails", 30, "5:d");
+  ASSERT_TRUE(two && three && one);
+  EXPECT_GT(CellsShowing(two.get(), 0), 0);
+  EXPECT_GT(CellsShowing(two.get(), 5), 0);
+  EXPECT_EQ(CellsShowing(two.get(), 10), 0);
+  EXPECT_GT(CellsShowing(three.get(), 10), 0) << "a adds a third trail";
+  EXPECT_GT(CellsShowing(one.get(), 0), 0);
+  EXPECT_EQ(CellsShowing(one.get(), 5), 0) << "d removes the newest trail";
+}
+
+// Keys that stop the motion leave two later pictures alike; without them the pictures differ.
+TEST_F(Scenes, KeysStopAndChangeTheMotion) {
+  struct Case {
+    const char *scene;
+    const char *stop; // keys that stop the motion at the start
+  } cases[] = {{"scroller", "2:0"}, {"drawing", "2:space"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scene);
+    const Image moving30 = Photo(c.scene, 30, ""), moving50 = Photo(c.scene, 50, "");
+    const Image still30 = Photo(c.scene, 30, c.stop), still50 = Photo(c.scene, 50, c.stop);
+    ASSERT_TRUE(moving30 && moving50 && still30 && still50);
+    EXPECT_FALSE(IMGEqual(moving30.get(), moving50.get()));
+    EXPECT_TRUE(IMGEqual(still30.get(), still50.get()));
+  }
+  // The sine scene's key 3 changes the figure's vertical speed; the curves above stay as they are.
+  const Image two = Photo("sine", 60, ""), three = Photo("sine", 60, "2:3");
+  ASSERT_TRUE(two && three);
+  EXPECT_TRUE(SameRegion(two.get(), three.get(), 0, 0, 256, 112));
+  EXPECT_FALSE(SameRegion(two.get(), three.get(), 0, 128, 256, 128));
+}
+
+TEST_F(Scenes, TheKeysSceneDrawsThePeriodAskedFor) {
+  // The grey line lies 1 pixel per 500 us of the period above the bars' foot, row 250.
+  const Image slow = Photo("keys", 20, ""), fast = Photo("keys", 20, "2:6"),
+              back = Photo("keys", 20, "2:6 5:5");
+  ASSERT_TRUE(slow && fast && back);
+  EXPECT_EQ(IMGGetPixel(slow.get(), 0, 250 - 40000 / 500), 0x808080u);
+  EXPECT_EQ(IMGGetPixel(fast.get(), 0, 250 - 20000 / 500), 0x808080u);
+  EXPECT_EQ(IMGGetPixel(back.get(), 0, 250 - 40000 / 500), 0x808080u);
+}
+
+TEST_F(Scenes, TheMusicPlaysTheSoundsGiven) {
+  // A silent sound makes a silent loop: a flat line on row 128. The built-in sounds make a
+  // loop that reaches above and below it.
+  const std::string silent = (dir / "silent.raw").string();
+  std::ofstream(silent, std::ios::binary) << std::string(4000, '\0');
+  const Image quiet = Photo("music", 5, "", {silent});
+  const Image builtin = Photo("music", 5, "");
+  ASSERT_TRUE(quiet && builtin);
+  auto wave = [](const IMG *picture, bool middle) {
+    int32_t count = 0;
+    for (int32_t y = 24; y < 232; y++)
+      for (int32_t x = 0; x < 256; x++)
+        count += (y == 128) == middle && IMGGetPixel(picture, x, y) == 0x40C0FFu;
+    return count;
+  };
+  EXPECT_GT(wave(quiet.get(), true), 200);
+  EXPECT_EQ(wave(quiet.get(), false), 0);
+  EXPECT_GT(wave(builtin.get(), false), 256);
+}
+
+// A picture run that cannot be made says why on one line, with status 1, and leaves no file.
+TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
+  const std::string file = (dir / "x.ppm").string();
+  struct Case {
+    std::vector<std::string> env;
+    std::string says;
+  } cases[] = {
+      {{"VORN_PICTURE_FRAMES=0"},
+       "keys: cannot start SDL: VORN_PICTURE_FRAMES is '0', not a whole number from 1"},
+      {{"VORN_PICTURE_FRAMES=12x"}, "VORN_PICTURE_FRAMES is '12x'"},
+      {{"VORN_PICTURE_FRAMES=1000001"}, "VORN_PICTURE_FRAMES is '1000001'"},
+      {{"VORN_PICTURE_FRAMES=10", "VORN_PICTURE_KEYS=11:a"}, "VORN_PICTURE_KEYS: '11:a' is no FRAME:KEY"},
+      {{"VORN_PICTURE_KEYS=5:a 0:b"}, "VORN_PICTURE_KEYS: '0:b'"},
+      {{"VORN_PICTURE_KEYS=5:A"}, "VORN_PICTURE_KEYS: '5:A'"},
+      {{"VORN_PICTURE_KEYS=5:tab"}, "VORN_PICTURE_KEYS: '5:tab'"},
+      {{"VORN_PICTURE_KEYS=5"}, "VORN_PICTURE_KEYS: '5'"},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.says);
+    c.env.push_back("VORN_PICTURE=" + file);
+    const ProcessRun run = RunProcess({Scene("keys")}, c.env, kDeadline);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.said.find(c.says), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find('\n'), run.said.size() - 1) << "one line: " << run.said;
+    EXPECT_FALSE(fs::exists(file));
+  }
+  const std::string nowhere = (dir / "missing" / "x.ppm").string();
+  const ProcessRun run =
+      RunProcess({Scene("keys")}, {"VORN_PICTURE=" + nowhere, "VORN_PICTURE_FRAMES=3"}, kDeadline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "VORN_PICTURE: cannot write " + nowhere + ": No such file or directory\n");
+}
+
+TEST_F(Scenes, BadArgumentsGetOneLineAndStatus2) {
+  const std::string missing = (dir / "missing.raw").string();
+  struct Case {
+    std::string scene;
+    std::vector<std::string> args;
+    std::string starts; // the start of the one line
+  } cases[] = {
+      {"console", {"x"}, "console: takes no arguments, not 'x'"},
+      {"trails", {"-v"}, "trails: takes no arguments"},
+      {"drawing", {"a", "b"}, "drawing: takes no arguments"},
+      {"sine", {"1"}, "sine: takes no arguments"},
+      {"keys", {"--fps"}, "keys: takes no arguments"},
+      {"scroller", {"one", "two"}, "scroller: takes one TEXT"},
+      {"scroller", {""}, "scroller: takes one TEXT, not empty"},
+      {"music", {"--loud"}, "music: no option --loud"},
+      {"music", {missing}, "music: cannot read " + missing},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::vector<std::string> command = {Scene(c.scene)};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const ProcessRun run = RunProcess(command, {}, kDeadline);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.said.rfind(c.starts, 0), 0u) << run.said;
+    EXPECT_EQ(run.said.find('\n'), run.said.size() - 1) << "one line: " << run.said;
+  }
+  for (const char *name : kScenes) {
+    SCOPED_TRACE(name);
+    const ProcessRun help = RunProcess({Scene(name), "--help"}, {}, kDeadline);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.said, "");
+  }
+}
+
+} // namespace
