@@ -8,13 +8,17 @@
 //                                                 and PICTURES/NAME.png into OUT
 //
 // A file whose bytes would not change is left as it is, so a build that changes nothing
-// rewrites nothing. Every name and text goes into the pages escaped.
+// rewrites nothing. Every text goes into the pages escaped.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const examples = JSON.parse(fs.readFileSync(path.join(here, 'examples.json'), 'utf8')).examples;
+// A name is a file name and a word in a script of the page: lower-case letters and digits only.
+for (const e of examples) {
+  if (!/^[a-z][a-z0-9]*$/.test(e.name)) throw new Error(`examples.json: the name "${e.name}" is not a plain word`);
+}
 
 const escape = (text) =>
   String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
