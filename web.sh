@@ -6,7 +6,9 @@
 #   ./web.sh --build   only build; the last line printed is the page's folder
 #
 # The page's folder holds index.html with its script and style (page.js, page.css), vorn4019.js
-# and vorn4019.wasm and nothing else: any static web server can host it. Installs what is
+# and vorn4019.wasm, and examples/, the gallery of the examples (index.html, gallery.css, and
+# each example's NAME.html, NAME.js, NAME.wasm and NAME.png), and nothing else: any static web
+# server can host it; the intro is at / and the gallery at /examples/. Installs what is
 # missing first: the build packages, Debian's emscripten and node; nothing of the page's tests
 # (web/test.sh installs those).
 #
@@ -49,13 +51,16 @@ cmake --build build-web/host -j"$jobs" --target gensintable genassets >/dev/null
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON -DVORN_BUILD_TESTS=OFF \
   -DVORN_HOST_TOOLS="$PWD/build-web/host/host-tools.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-cmake --build build-web/wasm -j"$jobs" --target vorn4019 >/dev/null
+# The examples too, for the gallery (web/gallery/): one page per example under examples/.
+mapfile -t scenes < <(node web/gallery/make.mjs --names)
+cmake --build build-web/wasm -j"$jobs" --target vorn4019 "${scenes[@]}" >/dev/null
 
 page=build-web/page
 mkdir -p "$page"
 for file in web/index.html web/page.js web/page.css build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm; do
   cmp -s "$file" "$page/$(basename "$file")" || cp "$file" "$page/"
 done
+node web/gallery/make.mjs "$page/examples" build-web/wasm/examples docs/examples
 
 if [ "$mode" = build ]; then
   echo "$PWD/$page"

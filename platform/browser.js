@@ -21,10 +21,16 @@
   // The keys the keyboard poll turns into the program's codes: ESC, space, the digits and
   // the letters, without Ctrl, Alt or Meta (a shortcut of the browser). The function keys,
   // Tab, Enter and the rest stay the browser's.
+  // A page may name more (Module.extraKeys: Enter, Backspace, punctuation); Enter on a focused
+  // button or link stays that element's.
   Module['programKey'] = function (event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return false;
     var code = event.keyCode;
-    return code === 27 || code === 32 || (code >= 48 && code <= 57) || (code >= 65 && code <= 90);
+    if (code === 27 || code === 32 || (code >= 48 && code <= 57) || (code >= 65 && code <= 90)) return true;
+    var extra = Module['extraKeys'] || [];
+    if (extra.indexOf(code) < 0) return false;
+    var target = event.target;
+    return !(code === 13 && target && target.closest && target.closest('button, a'));
   };
   Module['takesKey'] = function (event) {
     return running && Module['programKey'](event);

@@ -9,11 +9,17 @@
 //   <script src="page.js"></script>
 //   <script>vornPage({ name: "VORN4019", script: "vorn4019.js", wasm: "vorn4019.wasm" });</script>
 //
+// extraKeys (optional) lists the browser's key codes the program reads beyond ESC, space, the
+// digits and the letters (13 Enter, 8 Backspace, 188 the comma): the page keeps them from the
+// browser too while the program runs. Every element of the body but the canvas counts as a
+// line below it when the picture's scale is chosen.
+//
 // A button's data-key is the key code it presses (27 ESC, 32 space, 49 the digit 1, 81 q): a
 // click, a tap or Enter on it acts as that key does, once, however short. The program's own
 // keys are kept from the browser only while it runs; every other key (F5, Tab, Ctrl+R, zoom)
 // does what it does on any page. After ESC a key, a click or a tap starts the program again
-// from its beginning.
+// from its beginning: through its _VORNRestart when it has one, or else by loading the page
+// again.
 //
 // For the tests, "?stop=N" pauses the loop after frame N (counted from each start);
 // vornRunTo(M) runs on to frame M and resolves then; every sound buffer the program writes is
@@ -36,7 +42,10 @@ function vornPage(options) {
 
   // The largest whole factor at which the canvas and the lines below it fit the window.
   function fit() {
-    var below = status.offsetHeight + hint.offsetHeight + keys.offsetHeight + 40;
+    var below = 40;
+    Array.prototype.forEach.call(document.body.children, function (element) {
+      if (element !== canvas) below += element.offsetHeight;
+    });
     var factor = Math.floor(Math.min(window.innerWidth / 256, (window.innerHeight - below) / 256));
     document.documentElement.style.setProperty("--scale", String(Math.max(1, factor)));
   }
@@ -85,7 +94,10 @@ function vornPage(options) {
     frames = 0;
     if (tests) tests.restarted();
     say("");
-    if (!Module._VORNRestart()) fail("it could not be set up again (see the browser's console)");
+    // A program with no way to build its scene again starts afresh with the page: the same
+    // beginning, and the browser lets the sound of a page reloaded by a key or tap play.
+    if (!Module._VORNRestart) window.location.reload();
+    else if (!Module._VORNRestart()) fail("it could not be set up again (see the browser's console)");
   }
   window.addEventListener("keydown", function (event) {
     if (state === "stopped" && !event.repeat && (Module.programKey(event) || event.keyCode === 13)) {
@@ -106,6 +118,7 @@ function vornPage(options) {
   });
 
   Module.canvas = canvas;
+  Module.extraKeys = options.extraKeys || [];
   Module.print = function (text) { console.log(text); };
   // The program says on one line why it cannot run ("VORN4019: cannot ..."); that line is the
   // reason shown.

@@ -3,8 +3,9 @@
 //
 //   node web/serve.mjs FOLDER [PORT]
 //
-// Prints the page's address on standard output once it listens. A busy PORT (default 8019) is
-// replaced by a free one; 0 always takes a free one. Ends on Ctrl-C.
+// Prints the page's address on standard output once it listens (and the gallery's, when the
+// folder holds one in examples/). A busy PORT (default 8019) is replaced by a free one; 0
+// always takes a free one. Ends on Ctrl-C.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -106,5 +107,7 @@ if (invoked === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   const server = await serve(folder, process.argv[3] === undefined ? 8019 : Number(process.argv[3]));
-  console.log(`VORN4019 at http://127.0.0.1:${server.address().port}/ (Ctrl-C ends)`);
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const gallery = fs.existsSync(path.join(folder, 'examples', 'index.html')) ? `, its examples at ${address}examples/` : '';
+  console.log(`VORN4019 at ${address}${gallery} (Ctrl-C ends)`);
 }

@@ -15,9 +15,10 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 import { serve } from './serve.mjs';
 import { execFileSync } from 'node:child_process';
+import * as support from './support.mjs';
+import { canvasRGB, firstDifference, phone, readPPM, runTo, waitFor } from './support.mjs';
 
 const pageFolder = process.env.VORN_WEB_PAGE;
 const recorder = process.env.VORN_RECORD;
@@ -79,27 +80,6 @@ function recordReference() {
   }
 }
 
-// A P6 file's pixels as RGB bytes; the header may hold comments.
-function readPPM(file) {
-  const data = fs.readFileSync(file);
-  const fields = [];
-  let i = 0;
-  while (fields.length < 4 && i < data.length) {
-    const c = data[i];
-    if (c === 0x23) {
-      while (i < data.length && data[i] !== 0x0a) i++;
-    } else if (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) {
-      i++;
-    } else {
-      let field = '';
-      while (i < data.length && data[i] > 0x20) field += String.fromCharCode(data[i++]);
-      fields.push(field);
-    }
-  }
-  assert.equal(fields[0], 'P6', `${file} is a P6 picture`);
-  return { width: Number(fields[1]), height: Number(fields[2]), rgb: data.subarray(i + 1) };
-}
-
 // A WAV file's values (16-bit mono, 44-byte header).
 function readWAV(file) {
   const data = fs.readFileSync(file);
@@ -108,78 +88,27 @@ function readWAV(file) {
 
 const frameFile = (folder, frame) => path.join(reference, folder, `frame-${String(frame).padStart(6, '0')}.ppm`);
 
-// Where two RGB pictures first differ, for the failure message; null when they are equal.
-function firstDifference(a, b) {
-  if (a.length !== b.length) return `sizes ${a.length} and ${b.length}`;
-  for (let i = 0; i < a.length; i++) {
-    if (a[i] !== b[i]) {
-      const pixel = Math.floor(i / 3);
-      return `pixel (${pixel % 256}, ${Math.floor(pixel / 256)}) differs, ${differing(a, b)} bytes in all`;
-    }
-  }
-  return null;
-}
-function differing(a, b) {
-  let n = 0;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) n++;
-  return n;
-}
-
+let chrome;
 let browser;
 let server;
 let origin;
-let profile;
 
 before(async () => {
   recordReference();
   server = await serve(pageFolder, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-chromium-'));
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${profile}`,
-    // The sound test needs the audio context running without a person's key press.
-    '--autoplay-policy=no-user-gesture-required',
-  ];
-  // Chromium refuses to start as root inside its sandbox; only then is it switched off.
-  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  // Every call into the page (a frame run to, a screenshot) has a deadline too.
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
-    protocolTimeout: 60000 });
+  chrome = await support.launch(chromium);
+  browser = chrome.browser;
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  if (chrome) await chrome.close();
   if (server) server.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(reference, { recursive: true, force: true });
 });
 
-// How long a test waits for what it checks: room for a loaded machine, and a failure still
-// ends the test instead of hanging it.
-const deadline = 30000;
-const waitFor = (page, condition, ...args) => page.waitForFunction(condition, { timeout: deadline }, ...args);
-
-// A phone: 390 x 844 with touch.
-const phone = { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36' };
-
 // A new page that collects its errors, at a phone's size (or another device) with EMULATE.
-async function newPage({ emulate } = {}) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  if (emulate) await page.emulate(emulate);
-  return { page, errors };
-}
+const newPage = (options) => support.newPage(browser, options);
 
 // Opens the page with "?stop=STOP" and waits until the loop has paused after frame STOP.
 async function openStopped(stop, options = {}) {
@@ -191,39 +120,12 @@ async function openStopped(stop, options = {}) {
   return { page, errors };
 }
 
-// The canvas' pixels as RGB bytes, after checking that every pixel is opaque.
-async function canvasRGB(page) {
-  const rgba = Buffer.from(
-    await page.evaluate(() => {
-      const canvas = document.getElementById('canvas');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let text = '';
-      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-      return btoa(text);
-    }),
-    'base64',
-  );
-  assert.equal(rgba.length, 256 * 256 * 4, 'the canvas is 256 x 256');
-  const rgb = Buffer.alloc(256 * 256 * 3);
-  let transparent = 0;
-  for (let p = 0; p < 256 * 256; p++) {
-    rgb[3 * p] = rgba[4 * p];
-    rgb[3 * p + 1] = rgba[4 * p + 1];
-    rgb[3 * p + 2] = rgba[4 * p + 2];
-    if (rgba[4 * p + 3] !== 255) transparent++;
-  }
-  assert.equal(transparent, 0, 'every pixel of the canvas is opaque');
-  return rgb;
-}
-
 async function assertFrame(page, folder, frame) {
   const expected = readPPM(frameFile(folder, frame));
   assert.equal(expected.width, 256);
   const difference = firstDifference(await canvasRGB(page), expected.rgb);
   assert.equal(difference, null, `frame ${frame} against the renderer's ${folder}/: ${difference}`);
 }
-
-const runTo = (page, frame) => page.evaluate((f) => window.vornRunTo(f), frame);
 
 describe('the page against the offline renderer', () => {
   test('frames 100, 200 and 300 are pixel for pixel the renderer\'s; the sound is its WAV, value for value', async () => {
@@ -555,7 +457,10 @@ describe('the page says why it cannot run', () => {
   });
   async function serveBroken(change) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-broken-'));
-    for (const file of fs.readdirSync(pageFolder)) fs.copyFileSync(path.join(pageFolder, file), path.join(folder, file));
+    // The intro's own files; the gallery's folder beside them plays no part here.
+    for (const entry of fs.readdirSync(pageFolder, { withFileTypes: true })) {
+      if (entry.isFile()) fs.copyFileSync(path.join(pageFolder, entry.name), path.join(folder, entry.name));
+    }
     change(folder);
     const served = await serve(folder, 0);
     broken.push({ folder, server: served });

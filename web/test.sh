@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The web page's tests: builds the page (./web.sh --build) and runs web/test.mjs in headless
-# Chromium against the offline renderer of a native build.
+# The web page's tests: builds the page (./web.sh --build) and runs web/test.mjs and
+# web/gallery.test.mjs in headless Chromium against the offline renderer and the examples of a
+# native build.
 #
-#   web/test.sh [BUILD]     BUILD: the native build holding tools/record/vorn4019-record
-#                           (default build/, the one ./test.sh makes)
+#   web/test.sh [BUILD]     BUILD: the native build holding tools/record/vorn4019-record and
+#                           examples/ (default build/, the one ./test.sh makes)
 #
 # Installs what the tests need on top of the page's build: chromium, npm and the node packages
 # of web/package.json. Skipped, with a message saying so, only when the toolchain (emscripten,
@@ -15,6 +16,11 @@ native=${1:-build}
 recorder=$PWD/$native/tools/record/vorn4019-record
 if [ ! -x "$recorder" ]; then
   echo "web/test.sh: $recorder is missing: build the native tree first (./test.sh does)" >&2
+  exit 1
+fi
+
+if [ ! -x "$native/examples/console" ]; then
+  echo "web/test.sh: $PWD/$native/examples/ holds no examples: build the native tree first (./test.sh does)" >&2
   exit 1
 fi
 
@@ -38,6 +44,9 @@ if [ -z "$chromium" ]; then
 fi
 log=$(mktemp "${TMPDIR:-/tmp}/vorn4019-web.XXXXXX")
 trap 'rm -f "$log"' EXIT
-VORN_WEB_PAGE="$page" VORN_RECORD="$recorder" VORN_CHROMIUM="$chromium" node --test web/test.mjs | tee "$log"
+# The intro's page (test.mjs) and the gallery's (gallery.test.mjs), against the native build's
+# renderer and examples.
+VORN_WEB_PAGE="$page" VORN_RECORD="$recorder" VORN_EXAMPLES="$PWD/$native/examples" VORN_CHROMIUM="$chromium" \
+  node --test web/test.mjs web/gallery.test.mjs | tee "$log"
 # node's report ends on its timing; the last line says what passed, as the other phases do.
 echo "$(sed -n 's/^# pass //p' "$log") tests passed in headless Chromium"

@@ -1,0 +1,127 @@
+// What the page tests share: headless Chromium started as the tests need it, a page that
+// collects its errors, the canvas read back, P6 pictures read and compared, and the deadline
+// every wait has.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+// How long a test waits for what it checks: room for a loaded machine, and a failure still
+// ends the test instead of hanging it.
+export const deadline = 30000;
+export const waitFor = (page, condition, ...args) => page.waitForFunction(condition, { timeout: deadline }, ...args);
+
+// A phone: 390 x 844 with touch.
+export const phone = {
+  viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
+};
+
+// The system's Chromium, headless, in a fresh profile that close() removes again.
+export async function launch(executablePath) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${profile}`,
+    // The sound tests need the audio context running without a person's key press.
+    '--autoplay-policy=no-user-gesture-required',
+  ];
+  // Chromium refuses to start as root inside its sandbox; only then is it switched off.
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  // Every call into the page (a frame run to, a screenshot) has a deadline too.
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir: profile,
+    protocolTimeout: 60000 });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A new page of BROWSER that collects its errors, at a phone's size (or another device) with
+// EMULATE.
+export async function newPage(browser, { emulate } = {}) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  if (emulate) await page.emulate(emulate);
+  return { page, errors };
+}
+
+// Runs a page opened with "?stop=N" on to frame FRAME; resolves to the frame reached.
+export const runTo = (page, frame) => page.evaluate((f) => window.vornRunTo(f), frame);
+
+// A P6 file's pixels as RGB bytes; the header may hold comments.
+export function readPPM(file) {
+  const data = fs.readFileSync(file);
+  const fields = [];
+  let i = 0;
+  while (fields.length < 4 && i < data.length) {
+    const c = data[i];
+    if (c === 0x23) {
+      while (i < data.length && data[i] !== 0x0a) i++;
+    } else if (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) {
+      i++;
+    } else {
+      let field = '';
+      while (i < data.length && data[i] > 0x20) field += String.fromCharCode(data[i++]);
+      fields.push(field);
+    }
+  }
+  assert.equal(fields[0], 'P6', `${file} is a P6 picture`);
+  return { width: Number(fields[1]), height: Number(fields[2]), rgb: data.subarray(i + 1) };
+}
+
+// The canvas' pixels as RGB bytes, after checking that every pixel is opaque.
+export async function canvasRGB(page) {
+  const rgba = Buffer.from(
+    await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(text);
+    }),
+    'base64',
+  );
+  assert.equal(rgba.length, 256 * 256 * 4, 'the canvas is 256 x 256');
+  const rgb = Buffer.alloc(256 * 256 * 3);
+  let transparent = 0;
+  for (let p = 0; p < 256 * 256; p++) {
+    rgb[3 * p] = rgba[4 * p];
+    rgb[3 * p + 1] = rgba[4 * p + 1];
+    rgb[3 * p + 2] = rgba[4 * p + 2];
+    if (rgba[4 * p + 3] !== 255) transparent++;
+  }
+  assert.equal(transparent, 0, 'every pixel of the canvas is opaque');
+  return rgb;
+}
+
+// Where two 256-wide RGB pictures first differ, for a failure's message; null when equal.
+export function firstDifference(a, b) {
+  if (a.length !== b.length) return `sizes ${a.length} and ${b.length}`;
+  for (let i = 0; i < a.length; i++) {
+    if (a[i] !== b[i]) {
+      const pixel = Math.floor(i / 3);
+      return `pixel (${pixel % 256}, ${Math.floor(pixel / 256)}) differs, ${differing(a, b)} bytes in all`;
+    }
+  }
+  return null;
+}
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) n++;
+  return n;
+}
