@@ -371,7 +371,11 @@ TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, ended once: " << text;
   const size_t last = text.rfind('\r');
   EXPECT_EQ(text.substr(last).rfind("\rvorn4019-record: frame 1000 of 1000 (100%), ", 0), 0u) << text;
-  EXPECT_NE(text.find(" frames per second, 0 s left\n", last), std::string::npos) << text;
+  // A run this short says nothing of time left: its last line ends at the rate (and the blanks
+  // that cover a longer line before it).
+  const size_t rate = text.rfind(" frames per second");
+  ASSERT_NE(rate, std::string::npos) << text;
+  EXPECT_EQ(text.find_first_not_of(' ', rate + 18), text.size() - 1) << text;
 }
 
 TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
@@ -384,7 +388,7 @@ TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
     const std::string start = "vorn4019-record: frame " + std::to_string(2 * (i + 1)) + " of 20 (" +
                               std::to_string(10 * (i + 1)) + "%), ";
     EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
-    EXPECT_NE(lines[i].find(" frames per second, "), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find(" frames per second"), std::string::npos) << lines[i];
   }
 }
 
