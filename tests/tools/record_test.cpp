@@ -277,7 +277,7 @@ TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
       {10000, "--frames 10 --every 999999 --out " + out + " --audio " + out + "/sound.wav",
        out + "/sound.wav"},
       // ESC ends the run inside frame 2, whose picture is then written on the way out.
-      {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000002.ppm"},
+      {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000001.ppm"},
       // The assets: the font image fails.
       {1000, "--assets " + out, out + "/font.ppm"},
   };
@@ -325,7 +325,8 @@ TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
       RecordLimited(200000, "--frames 100 --every 50 --out " + out + " --audio " + out + "/sound.wav");
   EXPECT_EQ(sound.result, 1);
   EXPECT_EQ(LastLine(sound.printed), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
-  EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000050.ppm"}));
+  // Frame 50 is the first kept with --every 50: file 1.
+  EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000001.ppm"}));
 }
 
 TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
@@ -423,12 +424,13 @@ TEST_F(RecordRun, PicturesAndGridsAreTheHeadlessFrames) {
   for (int32_t k = 0; k < 4; k++) {
     const int32_t f = (k + 1) * kHeadlessEvery;
     SCOPED_TRACE("frame " + std::to_string(f));
+    // The files of --every K are numbered 1, 2, 3, ...: file k + 1 holds frame (k + 1) x K.
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.ppm", f);
+    std::snprintf(name, sizeof name, "frame-%06d.ppm", k + 1);
     IMG *picture = IMGLoadPNM(Path("out/" + std::string(name)).c_str());
     EXPECT_EQ(PixelDifference(headless.pictures[k], picture), "");
     IMGFree(&picture);
-    std::snprintf(name, sizeof name, "grid-%06d.pgm", f);
+    std::snprintf(name, sizeof name, "grid-%06d.pgm", k + 1);
     BYTEMAP *cells = BYTEMAPLoadPNM(Path("out/" + std::string(name)).c_str());
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(GridPicture(cells->pixels, cells->width, cells->height), headless.grids[k]);
