@@ -18,8 +18,9 @@
 struct ChildProcess {
   pid_t pid = -1;
 
-  // Starts ARGS[0] with ARGS (once the child before it has ended), standard output into OUT and standard error into ERR (files
-  // made or truncated; "" for /dev/null). False when it could not be started.
+  // Starts ARGS[0] with ARGS (once the child before it has ended), standard output into OUT
+  // and standard error into ERR (files made or truncated; "" for /dev/null). False when it
+  // could not be started.
   bool Start(const std::vector<std::string> &args, const std::string &out, const std::string &err) {
     std::vector<char *> argv;
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));

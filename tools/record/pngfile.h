@@ -1,6 +1,6 @@
 // PNGFILE: the offline renderer's PNG writer (through libpng): a frame as 8-bit RGB, a character
 // grid as 8-bit grey, non-interlaced, with zlib's fastest compression and no row filter, which
-// keeps a long run's frames quick to write and still about a tenth of their P6 size (the
+// keeps a long run's frames quick to write and still about a twentieth of their P6 size (the
 // pictures are mostly flat). No time or text chunk goes in, so the same pixels always give the
 // same bytes.
 //

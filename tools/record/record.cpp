@@ -131,7 +131,7 @@ bool CloseWav(bool keep) {
 bool FinishVideo(bool keep) {
   if (run.video == nullptr) return true;
   if (run.wav == nullptr) VTIMESetSink(nullptr, nullptr);
-  if (VIDEOFinish(&run.video, keep && !run.failed)) return true;
+  if (VIDEOFinish(&run.video, keep)) return true;
   run.failed = 1;
   return false;
 }
