@@ -37,7 +37,7 @@ done
 ppm_median=$(printf '%s\n' "${ppm[@]}" | median)
 
 echo "frames: $frames, rounds: $rounds, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '| video | %s | %s | %s | %s |\n' "--video" "PPM files, then ffmpeg" "ffmpeg alone" "--video / PPM then ffmpeg"
+printf '| video | %s | %s | %s | %s |\n' "--video" "PPM files, then ffmpeg" "ffmpeg alone, from the PPM files" "two-step time / --video time"
 printf '| --- | --- | --- | --- | --- |\n'
 for ending in mp4 webm; do
   direct=() twostep=()
