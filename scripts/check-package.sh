@@ -38,7 +38,8 @@ step "configuring examples/" cmake -S examples -B "$work/build" -DCMAKE_PREFIX_P
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 step "building examples/" cmake --build "$work/build" -j"$(nproc)"
 bin=$work/build
-cp examples/fontbanner.cpp "$work/"
+# With the small header of command-line conventions the examples share.
+cp examples/fontbanner.cpp examples/options.h "$work/"
 step "building fontbanner with pkg-config" g++ -std=c++20 -Wall -Wextra -Werror -o "$work/fontbanner-pc" \
   "$work/fontbanner.cpp" "${pc_flags[@]}"
 
