@@ -29,8 +29,8 @@ VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libnetpbm-de
 # The formatting check, and the package check's look at the manual pages and desktop entry.
 VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
 # The recorder's videos (ffmpeg, which brings ffprobe to check them); its PNG frames are read
-# back by ImageMagick, a decoder other than the project's, beside its own.
-VORN_TEST_PACKAGES+=(ffmpeg)
+# back by ImageMagick beside libpng, and its WAV headers by Python's wave module.
+VORN_TEST_PACKAGES+=(ffmpeg python3)
 
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)
