@@ -78,17 +78,18 @@ TEST(DemoArguments, HelpVersionAndAnythingElse) {
 }
 
 // The demo run by the shell without a display, given 30 s to end (status 124 when it did not):
-// its status and what it printed on each stream.
+// its status and what it printed on each stream. ENVIRONMENT adds VAR=value words to its
+// environment.
 struct Answer {
   int status = -1;
   std::string out, err;
 };
-Answer RunDemo(const std::string &args) {
+Answer RunDemo(const std::string &args, const std::string &environment = "") {
   const std::string dir = ::testing::TempDir();
   const std::string out = dir + "demo-out.txt", err = dir + "demo-err.txt";
   const std::string command =
-      "timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
-      std::string(VORN_DEMO) + " " + args + " </dev/null >" + out + " 2>" + err;
+      "timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + environment +
+      " " + std::string(VORN_DEMO) + " " + args + " </dev/null >" + out + " 2>" + err;
   Answer answer;
   const int raw = std::system(command.c_str());
   if (raw != -1 && WIFEXITED(raw)) answer.status = WEXITSTATUS(raw);
@@ -114,8 +115,12 @@ TEST(DemoArguments, TheDemoAnswersWithoutADisplay) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "VORN4019: unknown argument '--bogus'; vorn4019 takes --help or --version only\n");
-  // Without arguments it goes on to the window, which it cannot open here.
-  const Answer none = RunDemo("");
+  // Without arguments it goes on to the window, which it cannot open here. Reaching no display,
+  // SDL falls back to its off-screen driver, whose EGL driver leaks and is unloaded before a
+  // sanitized build's leak check: that check is off for this run, whose line is what is checked.
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  const Answer none =
+      RunDemo("", "LSAN_OPTIONS='" + std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0'");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "VORN4019: cannot open a 256x256 window: no DISPLAY set\n");
 }
