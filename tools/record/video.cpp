@@ -173,40 +173,15 @@ VIDEO *VIDEOStart(const char *name, int32_t rate, int32_t scale) {
   const std::string frequency = std::to_string(VIDEO_FREQUENCY);
   // Each input is raw and fully described, so ffmpeg need not look ahead into it: a look at
   // the sound's first seconds would wait on pictures it does not read meanwhile.
-  const char *const argv[] = {VIDEO_PROGRAM,
-                              "-nostdin",
-                              "-hide_banner",
-                              "-loglevel",
-                              "error",
-                              "-y", //
-                              "-f",
-                              "rawvideo",
-                              "-pixel_format",
-                              "rgb24",
-                              "-video_size",
-                              size.c_str(), //
-                              "-framerate",
-                              framerate.c_str(),
-                              "-probesize",
-                              "32",
-                              "-i",
-                              "pipe:0", //
-                              "-f",
-                              "s16le",
-                              "-ar",
-                              frequency.c_str(),
-                              "-ac",
-                              "1",
-                              "-probesize",
-                              "32",
-                              "-i",
-                              "pipe:3", //
-                              "-vf",
-                              enlarge.c_str(),
-                              "-pix_fmt",
-                              "yuv420p",
-                              output.c_str(),
-                              nullptr};
+  // One line per input and its description.
+  // clang-format off
+  const char *const argv[] = {
+      VIDEO_PROGRAM, "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size.c_str(), "-framerate", framerate.c_str(),
+      "-probesize", "32", "-i", "pipe:0",
+      "-f", "s16le", "-ar", frequency.c_str(), "-ac", "1", "-probesize", "32", "-i", "pipe:3",
+      "-vf", enlarge.c_str(), "-pix_fmt", "yuv420p", output.c_str(), nullptr};
+  // clang-format on
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pictures[0], 0);
