@@ -1,10 +1,11 @@
 // fontbanner: draws lines of text with the library's built-in 8 x 8 font into a P6 image.
 //
-//   fontbanner OUT.ppm LINE...
+//   fontbanner [--] OUT.ppm LINE...
 //
 // Each LINE is one row of text; the image is 8 pixels per character wide and 8 per line high,
-// white where a line is shorter than the longest. Every byte draws its glyph, so codes 0 to 12
-// give the font's small coloured pictures.
+// white where a line is shorter than the longest. The glyphs keep the font's own colours (blue
+// letters, coloured marks); every byte draws its glyph, so codes 0 to 12 give the font's small
+// coloured pictures. A LINE may begin with '-': only OUT must follow "--" then.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -14,15 +15,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "options.h"
 #include "program/assets.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
 #include "text/font.h"
 
-static const char usage[] = "usage: fontbanner OUT.ppm LINE...\n";
+static const char usage[] = "usage: fontbanner [--] OUT.ppm LINE...\n";
 static const char help[] =
-    "Draws each LINE as a row of 8 x 8 characters of the built-in font, black on white, into a\n"
-    "P6 image 8 pixels per character wide and 8 per line high (at most 1024 of each).\n";
+    "Draws each LINE as a row of 8 x 8 characters of the built-in font into a P6 image 8 pixels\n"
+    "per character wide and 8 per line high (at most 1024 of each): the font's own colours (blue\n"
+    "letters, coloured marks; bytes 0 to 12 its small pictures) on white. -- ends the options,\n"
+    "for an OUT.ppm that begins with '-'.\n";
 
 // Says what is wrong with the command line, then the usage; the exit status for it.
 static int Refuse(const char *why) {
@@ -51,18 +55,20 @@ static bool Save(const IMG *image, const char *name) {
 int main(int argc, char **argv) {
   // Past a file-size limit a write fails with its reason instead of the signal ending the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    std::printf("%s%s", usage, help);
-    return 0;
-  }
-  if (argc < 3) return Refuse(argc < 2 ? "needs OUT.ppm and at least one LINE" : "needs at least one LINE");
-  int32_t columns = 0, rows = argc - 2;
+  EXAMPLEARGS args = {"fontbanner", usage, help, 0, false};
+  if (int status = ExampleOptions(argc, argv, &args); status >= 0) return status;
+  // From here on: OUT.ppm, then the lines.
+  const int count = argc - args.first;
+  char **words = argv + args.first;
+  if (count < 2) return Refuse(count < 1 ? "needs OUT.ppm and at least one LINE" : "needs at least one LINE");
+  if (int status = ExampleFileName(args, words[0])) return status;
+  int32_t columns = 0, rows = count - 1;
   if (rows > 1024) return Refuse("more than 1024 lines");
-  for (int i = 2; i < argc; i++) {
-    size_t length = std::strlen(argv[i]);
+  for (int i = 1; i < count; i++) {
+    size_t length = std::strlen(words[i]);
     if (length > 1024) {
       char why[96];
-      std::snprintf(why, sizeof why, "line %d has %zu characters; 1024 is the most", i - 1, length);
+      std::snprintf(why, sizeof why, "line %d has %zu characters; 1024 is the most", i, length);
       return Refuse(why);
     }
     if (static_cast<int32_t>(length) > columns) columns = static_cast<int32_t>(length);
@@ -87,12 +93,12 @@ int main(int argc, char **argv) {
   }
   IMGFillRect(banner, 0, 0, banner->width, banner->height, 0xFFFFFF);
   font->target = banner;
-  for (int i = 2; i < argc; i++) {
+  for (int i = 1; i < count; i++) {
     font->x = 0;
-    font->y = (i - 2) * 8;
-    FONTPrint(font, argv[i]);
+    font->y = (i - 1) * 8;
+    FONTPrint(font, words[i]);
   }
-  const bool written = Save(banner, argv[1]);
+  const bool written = Save(banner, words[0]);
   FONTFree(&font);
   IMGFree(&banner);
   return written ? 0 : 1;

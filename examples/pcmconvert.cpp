@@ -1,10 +1,11 @@
 // pcmconvert: converts headerless PCM from one sample format to another.
 //
-//   pcmconvert IN FORMAT OUT FORMAT
+//   pcmconvert [--] IN FORMAT OUT FORMAT
 //
 // Read formats: s8 u8 s16le s16be u16le u16be; written formats: s8 s16le s16be s24le s24be s32le
 // s32be. Values keep their loudness: everything read is scaled to the 16-bit range, and written
-// widths other than 16 are scaled from it. Channels pass through interleaved as they are.
+// widths other than 16 are scaled from it. Channels pass through interleaved as they are. A
+// trailing byte that does not make a whole 16-bit value is dropped, with a warning.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,13 +14,15 @@
 #include <sys/stat.h>
 
 #include "audio/sample.h"
+#include "options.h"
 
 static const char usage[] =
-    "usage: pcmconvert IN s8|u8|s16le|s16be|u16le|u16be OUT s8|s16le|s16be|s24le|s24be|s32le|s32be\n";
+    "usage: pcmconvert [--] IN s8|u8|s16le|s16be|u16le|u16be OUT s8|s16le|s16be|s24le|s24be|s32le|s32be\n";
 static const char help[] =
     "Converts headerless PCM: reads IN in the first format, writes OUT in the second. Values keep\n"
     "their loudness (everything is scaled through the 16-bit range); channels pass through\n"
-    "interleaved as they are.\n";
+    "interleaved as they are; a trailing odd byte of 16-bit input is dropped, with a warning.\n"
+    "-- ends the options, for a file name that begins with '-'.\n";
 
 struct Format {
   const char *name;
@@ -64,43 +67,62 @@ static int Unwritten(const char *out, int error) {
 int main(int argc, char **argv) {
   // Past a file-size limit a write fails with its reason instead of the signal ending the run.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    std::printf("%s%s", usage, help);
-    return 0;
-  }
-  if (argc != 5)
+  EXAMPLEARGS args = {"pcmconvert", usage, help, 0, false};
+  if (int status = ExampleOptions(argc, argv, &args); status >= 0) return status;
+  const int count = argc - args.first;
+  char **words = argv + args.first;
+  if (count != 4)
     return Refuse("needs IN, its format, OUT and its format; %s",
-                  argc < 5 ? "not all are given" : "more are given");
-  const Format *from = Find(argv[2], true);
-  const Format *to = Find(argv[4], false);
-  if (!from) return Refuse("'%s' is no format to read: s8 u8 s16le s16be u16le u16be", argv[2]);
-  if (!to) return Refuse("'%s' is no format to write: s8 s16le s16be s24le s24be s32le s32be", argv[4]);
-  std::FILE *in = std::fopen(argv[1], "rb");
-  if (!in) return std::fprintf(stderr, "pcmconvert: %s: %s\n", argv[1], std::strerror(errno)), 1;
-  SAMPLE *sample = SAMPLEReadRaw(in, from->width, from->order, from->sign);
-  bool failed = std::ferror(in);
-  std::fclose(in);
-  if (!sample || failed) {
-    SAMPLEFree(&sample);
-    return std::fprintf(stderr, "pcmconvert: %s: cannot read\n", argv[1]), 1;
+                  count < 4 ? "not all are given" : "more are given");
+  const char *inname = words[0], *outname = words[2];
+  if (int status = ExampleFileName(args, inname)) return status;
+  if (int status = ExampleFileName(args, outname)) return status;
+  const Format *from = Find(words[1], true);
+  const Format *to = Find(words[3], false);
+  if (!from) return Refuse("'%s' is no format to read: s8 u8 s16le s16be u16le u16be", words[1]);
+  if (!to) return Refuse("'%s' is no format to write: s8 s16le s16be s24le s24be s32le s32be", words[3]);
+  std::FILE *in = std::fopen(inname, "rb");
+  if (!in) return std::fprintf(stderr, "pcmconvert: %s: %s\n", inname, std::strerror(errno)), 1;
+  struct stat info;
+  if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(in);
+    return std::fprintf(stderr, "pcmconvert: %s: %s\n", inname, std::strerror(EISDIR)), 1;
   }
+  errno = 0;
+  SAMPLE *sample = SAMPLEReadRaw(in, from->width, from->order, from->sign);
+  const int error = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  if (!sample || error) {
+    SAMPLEFree(&sample);
+    return std::fprintf(stderr, "pcmconvert: %s: cannot read: %s\n", inname,
+                        error ? std::strerror(error) : "out of memory"),
+           1;
+  }
+  // The reader takes whole values only.
+  const long long size = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
+  const int width = from->width / 8;
+  if (size >= 0 && size % width != 0)
+    std::fprintf(stderr,
+                 "pcmconvert: warning: %s: its %lld bytes end %lld byte%s into a %d-bit value, "
+                 "which is dropped\n",
+                 inname, size, size % width, size % width == 1 ? "" : "s", from->width);
   // The writer stores values at its own scale; move them from the 16-bit range to the target's.
   if (to->width == 8) SAMPLEShiftRight(sample, 8);
   if (to->width == 24) SAMPLEShiftLeft(sample, 8);
   if (to->width == 32) SAMPLEShiftLeft(sample, 16);
   errno = 0;
-  std::FILE *out = std::fopen(argv[3], "wb");
+  std::FILE *out = std::fopen(outname, "wb");
   if (!out) {
     SAMPLEFree(&sample);
-    return std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", argv[3], std::strerror(errno)), 1;
+    return std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", outname, std::strerror(errno)), 1;
   }
   // The writer leaves a failed write in the stream's error indicator, and the close may fail
   // in turn when its last bytes find no room.
   SAMPLEWriteRaw(sample, out, to->width, to->order);
-  int error = std::ferror(out) ? errno : 0;
+  int failure = std::ferror(out) ? errno : 0;
   SAMPLEFree(&sample);
   const bool closed = std::fclose(out) == 0;
-  if (error == 0 && !closed) error = errno;
-  if (error != 0 || !closed) return Unwritten(argv[3], error);
+  if (failure == 0 && !closed) failure = errno;
+  if (failure != 0 || !closed) return Unwritten(outname, failure);
   return 0;
 }

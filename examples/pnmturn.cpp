@@ -1,6 +1,6 @@
 // pnmturn: reads a netpbm image (P1 to P6), turns and resizes it, and writes it as P6.
 //
-//   pnmturn IN OUT [turn DEGREES] [size WIDTH HEIGHT] ...
+//   pnmturn [--] IN OUT [turn DEGREES] [size WIDTH HEIGHT] ...
 //
 // The steps run in the order given. "turn" rotates counterclockwise as seen on screen into a
 // canvas about 1.414 times as wide and as high (the corners stay black; a long, narrow picture
@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "options.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
 
@@ -28,12 +29,13 @@ static const int32_t maxturn = 23173;
 static const int32_t maxsize = 16384;
 static const int32_t maxsteps = 64;
 
-static const char usage[] = "usage: pnmturn IN.pnm OUT.ppm [turn DEGREES] [size WIDTH HEIGHT] ...\n";
+static const char usage[] = "usage: pnmturn [--] IN.pnm OUT.ppm [turn DEGREES] [size WIDTH HEIGHT] ...\n";
 static const char help[] =
     "Reads a netpbm image (P1 to P6), runs the steps in the order given and writes a P6 image.\n"
     "  turn DEGREES         turn counterclockwise, -3600 to 3600 degrees, into a canvas about\n"
     "                       1.414 times as wide and as high\n"
-    "  size WIDTH HEIGHT    resample to WIDTH x HEIGHT (1 to 16384 each), nearest neighbour\n";
+    "  size WIDTH HEIGHT    resample to WIDTH x HEIGHT (1 to 16384 each), nearest neighbour\n"
+    "-- ends the options, for a file name that begins with '-'.\n";
 
 struct Step {
   char kind; // 't' turn, 's' size
@@ -66,9 +68,10 @@ static const char *Number(const char *text, long low, long high, int32_t *out) {
   return reason;
 }
 
-// The steps in ARGV from I on, all checked before anything is read; the usage status on a bad one.
+// The steps in ARGV from index 2 on, all checked before anything is read; the usage status on a
+// bad one.
 static int ParseSteps(int argc, char **argv, Step *steps, int32_t *count) {
-  for (int i = 3; i < argc;) {
+  for (int i = 2; i < argc;) {
     const char *word = argv[i];
     if (*count == maxsteps) return Refuse("more than %s steps", "64");
     Step &step = steps[(*count)++];
@@ -167,19 +170,26 @@ static bool Save(const IMG *image, const char *name) {
 int main(int argc, char **argv) {
   // Past a file-size limit a write fails with its reason instead of the signal ending pnmturn.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    std::printf("%s%s", usage, help);
-    return 0;
-  }
-  if (argc < 3) return Refuse(argc < 2 ? "needs IN and OUT" : "needs OUT after %s", argc < 2 ? "" : argv[1]);
-  const char *in = argv[1], *out = argv[2];
+  EXAMPLEARGS args = {"pnmturn", usage, help, 0, false};
+  if (int status = ExampleOptions(argc, argv, &args); status >= 0) return status;
+  // From here on: IN, OUT, then the steps.
+  const int words = argc - args.first;
+  char **word = argv + args.first;
+  if (words < 2)
+    return Refuse(words < 1 ? "needs IN and OUT" : "needs OUT after %s", words < 1 ? "" : word[0]);
+  const char *in = word[0], *out = word[1];
+  if (int status = ExampleFileName(args, in)) return status;
+  if (int status = ExampleFileName(args, out)) return status;
   Step steps[maxsteps];
   int32_t count = 0;
-  if (int status = ParseSteps(argc, argv, steps, &count)) return status;
+  if (int status = ParseSteps(words, word, steps, &count)) return status;
 
   std::FILE *probe = std::fopen(in, "rb");
   if (!probe) return std::fprintf(stderr, "pnmturn: %s: %s\n", in, std::strerror(errno)), 1;
+  struct stat kind;
+  const bool folder = fstat(fileno(probe), &kind) == 0 && S_ISDIR(kind.st_mode);
   std::fclose(probe);
+  if (folder) return std::fprintf(stderr, "pnmturn: %s: %s\n", in, std::strerror(EISDIR)), 1;
   IMG *image = IMGLoadPNM(in);
   if (!image || !image->pixels) {
     IMGFree(&image);

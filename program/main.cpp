@@ -4,15 +4,19 @@
 // failed probes: the demo says itself, on one line, what it cannot do), then hands over to
 // SDL_main. Where SDL renames main to SDL_main, its own wrapper is the entry and this file
 // contributes nothing.
+// Its command line is read first: --help and --version answer without a window.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "program/arguments.h"
 #include "program/program.h"
 
 #ifndef main
 int main(int argc, char *argv[]) {
+  int status = 0;
+  if (!PROGRAMArguments(argc, argv, stdout, stderr, &status)) return status;
   if (!PLATFORMStart(nullptr)) {
     std::fprintf(stderr, "VORN4019: cannot start SDL: %s\n", PLATFORMError());
     return 1;

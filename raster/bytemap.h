@@ -56,6 +56,13 @@ void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination);
 // cannot be opened, a bad magic, a zero size, a size whose value count overflows a signed
 // 32-bit value, or data that end inside the header, a comment or a plain raster. A raw raster
 // that ends early reads its missing bytes with every bit set (255).
+// Where these readers differ from netpbm's own tools, by design: a comment runs from '#' to
+// the next line feed only (a carriage return does not end it); the file reader takes the one
+// byte that ends a header number as part of that number and never looks at it again, so a '#'
+// touching a number ("255#") starts no comment there and what follows is read as header or
+// raster, where the memory reader and netpbm see a comment; a 1 bit of P1 and P4 is white
+// (all ones) where netpbm draws it black; the maximum value is read but never scales the
+// samples, so a file whose maximum is not 255 keeps its numbers as they are.
 BYTEMAP *BYTEMAPLoadPNM(const char *name);
 // The same from SIZE bytes at DATA; nothing beyond them is read. The byte that ends a header
 // number is examined again, and a P4 width is rounded up to a multiple of 8 (the pad bits are

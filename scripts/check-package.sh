@@ -43,7 +43,8 @@ bin=$work/build
 step "configuring examples/starter/" cmake -S examples/starter -B "$work/starter" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror"
 step "building examples/starter/" cmake --build "$work/starter" -j"$(nproc)"
-cp examples/fontbanner.cpp "$work/"
+# With the small header of command-line conventions the examples share.
+cp examples/fontbanner.cpp examples/options.h "$work/"
 step "building fontbanner with pkg-config" g++ -std=c++20 -Wall -Wextra -Werror -o "$work/fontbanner-pc" \
   "$work/fontbanner.cpp" "${pc_flags[@]}"
 

@@ -18,8 +18,8 @@ vorn_need_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the library and the demo needs.
-VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev)
+# What building the library and the demo needs; libpng for the recorder's PNG frames.
+VORN_BUILD_PACKAGES=(cmake make g++ pkg-config libsdl1.2-compat-dev libpng-dev)
 
 # What the tests need on top: GoogleTest, Google Benchmark with the benchmarks' peers (SDL_gfx,
 # libnetpbm), a virtual X server with the tools that drive and photograph a real window, and
@@ -28,6 +28,9 @@ VORN_TEST_PACKAGES=(libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libnetpbm-de
   x11-apps imagemagick libx11-dev clang libclang-rt-14-dev)
 # The formatting check, and the package check's look at the manual pages and desktop entry.
 VORN_TEST_PACKAGES+=(clang-format groff-base man-db desktop-file-utils)
+# The recorder's videos (ffmpeg, which brings ffprobe to check them); its PNG frames are read
+# back by ImageMagick beside libpng, and its WAV headers by Python's wave module.
+VORN_TEST_PACKAGES+=(ffmpeg python3)
 
 # What scripts/pictures.sh needs to remake the pictures under docs/.
 VORN_PICTURE_PACKAGES=(netpbm apngasm)

@@ -60,7 +60,9 @@ const buttons = [
 // and the sound), step-I/ (frame CHECK with the keys of steps 0 to I) and step-I-without/ (with
 // those of steps 0 to I - 1).
 const reference = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-reference-'));
+const everyOf = {}; // each folder's --every: the renderer numbers the frames it keeps 1, 2, 3, ...
 function record(folder, frames, every, keys, audio) {
+  everyOf[folder] = every;
   const args = ['--frames', String(frames), '--every', String(every), '--out', path.join(reference, folder)];
   if (keys.length > 0) args.push('--keys', keys.join(','));
   if (audio) args.push('--audio', path.join(reference, folder, 'sound.wav'));
@@ -86,7 +88,8 @@ function readWAV(file) {
   return new Int16Array(data.buffer.slice(data.byteOffset + 44, data.byteOffset + data.length));
 }
 
-const frameFile = (folder, frame) => path.join(reference, folder, `frame-${String(frame).padStart(6, '0')}.ppm`);
+const frameFile = (folder, frame) =>
+  path.join(reference, folder, `frame-${String(frame / everyOf[folder]).padStart(6, '0')}.ppm`);
 
 let chrome;
 let browser;

@@ -73,6 +73,21 @@ TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
        "pcmconvert: 's12' is no format to read: s8 u8 s16le s16be u16le u16be"},
       {pcmconvert + " " + raw + " u8 " + raw + ".out u8",
        "pcmconvert: 'u8' is no format to write: s8 s16le s16be s24le s24be s32le s32be"},
+      // Options come first; an unknown one is refused before anything is read or written.
+      {fontbanner + " --bogus " + x + " hi", "fontbanner: unknown option '--bogus'"},
+      {fontbanner + " -x " + x + " hi", "fontbanner: unknown option '-x'"},
+      {pnmturn + " --size " + in + " " + x, "pnmturn: unknown option '--size'"},
+      {pcmconvert + " --bogus " + raw + " s16le " + raw + ".out s8", "pcmconvert: unknown option '--bogus'"},
+      // An option after the file names is taken for one, not for a file: only "--" makes it a name.
+      {fontbanner + " --bogus hi", "fontbanner: unknown option '--bogus'"},
+      {pnmturn + " " + in + " --bogus",
+       "pnmturn: '--bogus' looks like an option: options go before the file names, and -- before a name that "
+       "begins with '-'"},
+      {pnmturn + " " + in + " " + x + " --help",
+       "pnmturn: '--help' is no step: turn DEGREES or size WIDTH HEIGHT"},
+      {pcmconvert + " " + raw + " s16le -o s8",
+       "pcmconvert: '-o' looks like an option: options go before the file names, and -- before a name that "
+       "begins with '-'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.command);
@@ -84,6 +99,7 @@ TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
     EXPECT_EQ(out, "");
     EXPECT_FALSE(fs::exists(x));
     EXPECT_FALSE(fs::exists(raw + ".out"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "wrote a file";
   }
   for (const std::string &program : {pnmturn, fontbanner, pcmconvert}) {
     SCOPED_TRACE(program);
@@ -92,6 +108,87 @@ TEST_F(Example, BadArgumentsAreNamedWithWhyAndTheUsage) {
     EXPECT_EQ(run.printed, "");
     EXPECT_EQ(out.rfind("usage: " + fs::path(program).filename().string() + " ", 0), 0u) << out;
   }
+}
+
+TEST_F(Example, DoubleDashEndsTheOptionsSoANameMayBeginWithADash) {
+  const struct {
+    std::string command, output;
+  } cases[] = {
+      {std::string(VORN_FONTBANNER) + " -- -banner.ppm -hi-", "-banner.ppm"},
+      {std::string(VORN_PNMTURN) + " -- grey.pgm -turned.ppm turn -30", "-turned.ppm"},
+      {std::string(VORN_PCMCONVERT) + " -- sound.raw s16le -sound.raw s8", "-sound.raw"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    const LimitedRun run = Run("cd " + dir.string() + " && " + c.command);
+    EXPECT_EQ(run.result, 0) << run.printed;
+    EXPECT_EQ(run.printed, "");
+    EXPECT_TRUE(fs::exists(dir / c.output));
+  }
+  // "P6\n# VORN4019\n32 8\n255\n" and four characters of one line.
+  EXPECT_EQ(fs::file_size(dir / "-banner.ppm"), 23u + 32u * 8u * 3u);
+}
+
+TEST_F(Example, ErrorsNameThePathAndTheSystemsReason) {
+  Write("odd.raw", std::string("\x01\x02\x03\x04\x05", 5));
+  const struct {
+    std::string command;
+    int result;
+    std::string printed;
+  } cases[] = {
+      {std::string(VORN_PNMTURN) + " " + dir.string() + " " + Path("o.ppm"), 1,
+       "pnmturn: " + dir.string() + ": Is a directory\n"},
+      {std::string(VORN_PNMTURN) + " " + Path("none.pgm") + " " + Path("o.ppm"), 1,
+       "pnmturn: " + Path("none.pgm") + ": No such file or directory\n"},
+      {std::string(VORN_PCMCONVERT) + " " + dir.string() + " s16le " + Path("o.raw") + " s8", 1,
+       "pcmconvert: " + dir.string() + ": Is a directory\n"},
+      {std::string(VORN_PCMCONVERT) + " " + Path("none.raw") + " s16le " + Path("o.raw") + " s8", 1,
+       "pcmconvert: " + Path("none.raw") + ": No such file or directory\n"},
+      {std::string(VORN_FONTBANNER) + " " + dir.string() + " hi", 1,
+       "fontbanner: cannot write " + dir.string() + ": Is a directory\n"},
+      // A trailing partial value is dropped, and said; a whole one is not.
+      {std::string(VORN_PCMCONVERT) + " " + Path("odd.raw") + " s16le " + Path("o.raw") + " s8", 0,
+       "pcmconvert: warning: " + Path("odd.raw") +
+           ": its 5 bytes end 1 byte into a 16-bit value, which is "
+           "dropped\n"},
+      {std::string(VORN_PCMCONVERT) + " " + Path("odd.raw") + " u8 " + Path("o.raw") + " s8", 0, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.command);
+    const LimitedRun run = Run(c.command);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.printed, c.printed);
+    EXPECT_EQ(fs::exists(dir / "o.raw"), c.result == 0);
+    fs::remove(dir / "o.raw");
+    EXPECT_FALSE(fs::exists(dir / "o.ppm"));
+  }
+  EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(Example, FontbannerWhoseMemoryRunsOutSaysSoAndWritesNothing) {
+  // Its allocations refused from the k-th on, for every k until none is: each run either draws
+  // the whole banner or says "out of memory" with status 1, never a smaller picture with 0.
+  ASSERT_EQ(Run(std::string(VORN_FONTBANNER) + " " + Path("whole.ppm") + " Hello, world!").result, 0);
+  const std::string whole = ReadText(dir / "whole.ppm");
+  // "P6\n# VORN4019\n48 16\n255\n" and two lines of six characters.
+  ASSERT_EQ(whole.size(), 24u + 48u * 16u * 3u);
+  int refused = 0;
+  for (int k = 1; k <= 100; k++) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    const LimitedRun run = Run("VORN_REFUSE_ALLOCATION=" + std::to_string(k) + " " +
+                               VORN_FONTBANNER_REFUSING + " " + Path("banner.ppm") + " Hello, world!");
+    if (run.result == 0) {
+      EXPECT_EQ(ReadText(dir / "banner.ppm"), whole);
+      break;
+    }
+    refused++;
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.printed == "fontbanner: out of memory\n" ||
+                run.printed.rfind("fontbanner: cannot write " + Path("banner.ppm") + ": ", 0) == 0)
+        << run.printed;
+    EXPECT_FALSE(fs::exists(dir / "banner.ppm"));
+  }
+  EXPECT_GE(refused, 3) << "the font, the banner and its pixels are allocated";
 }
 
 TEST_F(Example, PnmturnWarnsOfWhatTheReaderTakesAsItComes) {

@@ -73,6 +73,36 @@ TEST(RecordOptions, AcceptedCommandLines) {
   }
 }
 
+TEST(RecordOptions, FormatForceVideoAndScale) {
+  struct Case {
+    std::vector<std::string> words;
+    uint8_t png, force;
+    const char *out, *video;
+    int32_t scale;
+  } cases[] = {
+      {{"--frames", "5", "--out", "d"}, 0, 0, "d", nullptr, 2},
+      {{"--frames", "5", "--out", "d", "--format", "png", "--force"}, 1, 1, "d", nullptr, 2},
+      {{"--frames", "5", "--out", "d", "--format=ppm"}, 0, 0, "d", nullptr, 2},
+      {{"--frames", "5", "--video", "v.webm"}, 0, 0, nullptr, "v.webm", 2},
+      {{"--frames", "5", "--video", "v.mp4", "--scale", "16", "--out", "d"}, 0, 0, "d", "v.mp4", 16},
+      {{"--frames", "5", "--video=v.mp4", "--scale=1"}, 0, 0, nullptr, "v.mp4", 1},
+  };
+  for (const Case &c : cases) {
+    std::string joined;
+    for (const std::string &w : c.words) joined += w + " ";
+    SCOPED_TRACE(joined);
+    std::string reason;
+    RECOPTIONS *options = Parse(c.words, &reason);
+    ASSERT_NE(options, nullptr) << reason;
+    EXPECT_EQ(options->png, c.png);
+    EXPECT_EQ(options->force, c.force);
+    EXPECT_STREQ(options->out, c.out);
+    EXPECT_STREQ(options->video, c.video);
+    EXPECT_EQ(options->scale, c.scale);
+    RECOPTIONSFree(&options);
+  }
+}
+
 TEST(RecordOptions, HelpIsAnsweredWhateverElseIsGiven) {
   RECOPTIONS *options = Parse({"--assets", "a", "--help", "--frames", "3"});
   ASSERT_NE(options, nullptr);
@@ -138,6 +168,19 @@ TEST(RecordOptions, RefusedCommandLinesSayWhy) {
       {{"--frames", "5", "--out", "d", "--keys", "4:q,2:w,4:e"}, "frame 4 has two keys"},
       {{"--frames", "5", "--out", "d", "--keys", "2:q,6:w"}, "frame 6 is past the last frame, 5"},
       {{"--assets", "a", "--grid"}, "it takes no other option"},
+      {{"--assets", "a", "--force"}, "it takes no other option"},
+      {{"--assets", "a", "--video", "v.mp4"}, "it takes no other option"},
+      {{"--frames", "5", "--out", "d", "--format", "gif"}, "--format is ppm or png, not 'gif'"},
+      {{"--frames", "5", "--out", "d", "--format", "PNG"}, "--format is ppm or png, not 'PNG'"},
+      {{"--frames", "5", "--out", "d", "--force", "--force"}, "--force is given twice"},
+      {{"--frames", "5", "--video", "v.mp4", "--every", "2"}, "--every shapes the files of --out DIR"},
+      {{"--frames", "5", "--video", "v.mp4", "--grid"}, "--grid shapes the files of --out DIR"},
+      {{"--frames", "5", "--video", "v.mp4", "--format", "png"}, "--format shapes the files of --out DIR"},
+      {{"--frames", "5", "--video", "v.mp4", "--force"}, "--force shapes the files of --out DIR"},
+      {{"--frames", "5", "--out", "d", "--scale", "2"}, "--scale enlarges the pictures of --video FILE"},
+      {{"--frames", "5", "--video", "v.mp4", "--scale", "0"}, "--scale needs a whole number from 1 to 16"},
+      {{"--frames", "5", "--video", "v.mp4", "--scale", "17"}, "not '17'"},
+      {{"--frames", "5", "--video", "v.mp4", "--video", "w.mp4"}, "--video is given twice"},
       {{"--frames", "5", "--assets", "a"}, "it takes no other option"},
   };
   for (const Case &c : cases) {

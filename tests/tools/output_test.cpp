@@ -55,6 +55,8 @@ TEST_F(Output, AWriteThatFailsAtAnyByteIsSaidAndLeavesNoFile) {
       {"P5", [&](const char *name) { return OUTPUTSavePGM(map, name); }},
       {"bytes", [&](const char *name) { return OUTPUTSaveBytes(text, sizeof text - 1, name); }},
       {"WAV", [&](const char *name) { return OUTPUTSaveWAV(sample, name); }},
+      {"PNG", [&](const char *name) { return OUTPUTSavePNG(image, name); }},
+      {"grey-PNG", [&](const char *name) { return OUTPUTSavePNGGrey(map, name); }},
   };
   for (const Writer &w : writers) {
     SCOPED_TRACE(w.what);
@@ -81,6 +83,40 @@ TEST_F(Output, AWriteThatFailsAtAnyByteIsSaidAndLeavesNoFile) {
   IMGFree(&image);
   BYTEMAPFree(&map);
   SAMPLEFree(&sample);
+}
+
+TEST(OutputNames, ARunsFilesAreKnownByTheirNamesAlone) {
+  const struct {
+    const char *name;
+    uint8_t run;
+  } cases[] = {
+      {"frame-000001.ppm", 1},  {"frame-999999.png", 1},  {"grid-000042.pgm", 1},
+      {"grid-000042.png", 1},   {"frame-000001.pgm", 0},  {"grid-000001.ppm", 0},
+      {"frame-00001.ppm", 0},   {"frame-0000001.ppm", 0}, {"frame-00000a.ppm", 0},
+      {"frame-000001.ppm~", 0}, {"Frame-000001.ppm", 0},  {"frame_000001.ppm", 0},
+      {"sound.wav", 0},         {"frame-.ppm", 0},        {"", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OUTPUTIsRunFile(c.name), c.run);
+  }
+  EXPECT_EQ(OUTPUTIsRunFile(nullptr), 0);
+}
+
+TEST_F(Output, AnEarlierRunsFilesAreCountedAndRemovedAndNothingElse) {
+  for (const char *name :
+       {"frame-000002.ppm", "grid-000001.png", "frame-000001.ppm", "notes.txt", "frame-1.ppm"})
+    std::ofstream(Path(name)) << name;
+  fs::create_directory(dir / "grid-000003.pgm");
+  char first[32] = "";
+  EXPECT_EQ(OUTPUTCountRunFiles(dir.c_str(), first, sizeof first), 3);
+  EXPECT_STREQ(first, "frame-000001.ppm");
+  EXPECT_EQ(OUTPUTRemoveRunFiles(dir.c_str()), 3);
+  EXPECT_EQ(OUTPUTCountRunFiles(dir.c_str(), first, sizeof first), 0);
+  EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+  EXPECT_TRUE(fs::exists(dir / "frame-1.ppm"));
+  EXPECT_TRUE(fs::is_directory(dir / "grid-000003.pgm"));
+  EXPECT_EQ(OUTPUTCountRunFiles(Path("missing").c_str(), first, sizeof first), 0);
 }
 
 TEST_F(Output, AFileThatCannotBeOpenedIsSaidAndNothingIsRemoved) {

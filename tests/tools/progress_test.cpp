@@ -37,9 +37,16 @@ TEST(Progress, TextSaysHowFarHowFastAndHowLong) {
     const char *text;
   } cases[] = {
       {1, 10, 0, "frame 1 of 10 (10%)"},
-      {50, 200, 500000, "frame 50 of 200 (25%), 100 frames per second, 2 s left"},
-      {1, 3, 1, "frame 1 of 3 (33%), 1000000 frames per second, 1 s left"},
-      {200, 200, 500000, "frame 200 of 200 (100%), 400 frames per second, 0 s left"},
+      {50, 200, 2500000, "frame 50 of 200 (25%), 20 frames per second, 8 s left"},
+      // Too young to say how long it has left, or at its end.
+      {50, 200, 500000, "frame 50 of 200 (25%), 100 frames per second"},
+      {1, 3, 1, "frame 1 of 3 (33%), 1000000 frames per second"},
+      {50, 200, 999999, "frame 50 of 200 (25%), 50 frames per second"},
+      {50, 200, 1000000, "frame 50 of 200 (25%), 50 frames per second, 3 s left"},
+      {200, 200, 5000000, "frame 200 of 200 (100%), 40 frames per second"},
+      // At 3700 frames per second a few thousand frames are 1 s or less: what is left shows as it is.
+      {3700, 7400, 1000000, "frame 3700 of 7400 (50%), 3700 frames per second, 1 s left"},
+      {3700, 37000, 1000000, "frame 3700 of 37000 (10%), 3700 frames per second, 9 s left"},
       {10, 1000, 1000000, "frame 10 of 1000 (1%), 10 frames per second, 1 min 39 s left"},
       {100, 999999, 1000000, "frame 100 of 999999 (0%), 100 frames per second, 2 h 46 min left"},
       {3, 7, 2000000, "frame 3 of 7 (42%), 1 frames per second, 3 s left"},           // 8/3 s, rounded up
@@ -104,8 +111,8 @@ TEST(Progress, ATerminalGetsOneLineRewrittenInPlace) {
   EXPECT_EQ(text.find('\n'), text.size() - 1);
   EXPECT_EQ(text.rfind("\rvorn4019-record: frame 7 of 100 (7%), ", 0), 0u) << text;
   const size_t last = text.rfind('\r');
-  EXPECT_EQ(text.substr(last),
-            "\rvorn4019-record: frame 100 of 100 (100%), 33 frames per second, 0 s left\n");
+  EXPECT_EQ(text.substr(last), "\rvorn4019-record: frame 100 of 100 (100%), 33 frames per second        \n")
+      << "the last line, shorter than those with the time left, covers their ends with blanks";
   // A shorter line covers the longer one before it with blanks.
   size_t writings = 0, width = 0;
   for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
@@ -123,12 +130,12 @@ TEST(Progress, ALineThatMustGiveWayIsEndedAsItStands) {
   PROGRESSStart(&progress, 10, 1, 0);
   PROGRESSBreak(&progress, stream.file);
   EXPECT_EQ(stream.Text(), "") << "nothing open, nothing to end";
-  PROGRESSFrame(&progress, 4, 300000, stream.file);
+  PROGRESSFrame(&progress, 4, 1300000, stream.file);
   PROGRESSBreak(&progress, stream.file);
   const std::string text = stream.Text();
-  EXPECT_EQ(text, "\rvorn4019-record: frame 4 of 10 (40%), 13 frames per second, 1 s left\n");
+  EXPECT_EQ(text, "\rvorn4019-record: frame 4 of 10 (40%), 3 frames per second, 2 s left\n");
   // What comes next (a failure said) starts on a line of its own; the end adds nothing more.
-  PROGRESSEnd(&progress, 400000, stream.file);
+  PROGRESSEnd(&progress, 1400000, stream.file);
   EXPECT_EQ(stream.Text(), text);
 }
 

@@ -4,10 +4,14 @@
 // when the device opens, while frames at 25 per second end at 40, 80, 120, ... ms.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +19,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +32,7 @@
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tests/support/child_process.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
 #include "tests/tools/wav_header.h"
@@ -262,7 +269,7 @@ TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
       {10000, "--frames 10 --every 999999 --out " + out + " --audio " + out + "/sound.wav",
        out + "/sound.wav"},
       // ESC ends the run inside frame 2, whose picture is then written on the way out.
-      {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000002.ppm"},
+      {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000001.ppm"},
       // The assets: the font image fails.
       {1000, "--assets " + out, out + "/font.ppm"},
   };
@@ -310,7 +317,8 @@ TEST_F(RecordRun, FilesWrittenWholeBeforeAFailureStayAsTheyAre) {
       RecordLimited(200000, "--frames 100 --every 50 --out " + out + " --audio " + out + "/sound.wav");
   EXPECT_EQ(sound.result, 1);
   EXPECT_EQ(LastLine(sound.printed), "vorn4019-record: cannot write " + out + "/sound.wav: File too large");
-  EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000050.ppm"}));
+  // Frame 50 is the first kept with --every 50: file 1.
+  EXPECT_EQ(Names(Files(dir / "frames")), (std::vector<std::string>{"frame-000001.ppm"}));
 }
 
 TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
@@ -356,7 +364,11 @@ TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
   EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line, ended once: " << text;
   const size_t last = text.rfind('\r');
   EXPECT_EQ(text.substr(last).rfind("\rvorn4019-record: frame 1000 of 1000 (100%), ", 0), 0u) << text;
-  EXPECT_NE(text.find(" frames per second, 0 s left\n", last), std::string::npos) << text;
+  // A run this short says nothing of time left: its last line ends at the rate (and the blanks
+  // that cover a longer line before it).
+  const size_t rate = text.rfind(" frames per second");
+  ASSERT_NE(rate, std::string::npos) << text;
+  EXPECT_EQ(text.find_first_not_of(' ', rate + 18), text.size() - 1) << text;
 }
 
 TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
@@ -369,7 +381,7 @@ TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
     const std::string start = "vorn4019-record: frame " + std::to_string(2 * (i + 1)) + " of 20 (" +
                               std::to_string(10 * (i + 1)) + "%), ";
     EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
-    EXPECT_NE(lines[i].find(" frames per second, "), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find(" frames per second"), std::string::npos) << lines[i];
   }
 }
 
@@ -404,12 +416,13 @@ TEST_F(RecordRun, PicturesAndGridsAreTheHeadlessFrames) {
   for (int32_t k = 0; k < 4; k++) {
     const int32_t f = (k + 1) * kHeadlessEvery;
     SCOPED_TRACE("frame " + std::to_string(f));
+    // The files of --every K are numbered 1, 2, 3, ...: file k + 1 holds frame (k + 1) x K.
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.ppm", f);
+    std::snprintf(name, sizeof name, "frame-%06d.ppm", k + 1);
     IMG *picture = IMGLoadPNM(Path("out/" + std::string(name)).c_str());
     EXPECT_EQ(PixelDifference(headless.pictures[k], picture), "");
     IMGFree(&picture);
-    std::snprintf(name, sizeof name, "grid-%06d.pgm", f);
+    std::snprintf(name, sizeof name, "grid-%06d.pgm", k + 1);
     BYTEMAP *cells = BYTEMAPLoadPNM(Path("out/" + std::string(name)).c_str());
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(GridPicture(cells->pixels, cells->width, cells->height), headless.grids[k]);
@@ -516,6 +529,407 @@ TEST_F(RecordRun, AssetsAreTheBuiltInOnes) {
     int32_t wrong = 0;
     for (int32_t k = 0; k < record.length; k++) wrong += frames[k] != record.values[k];
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint64_t kPpmSize = 26 + 3 * 256 * 256; // "P6\n# VORN4019\n256 256\n255\n" and the raster
+
+// The frames Python's wave module reads in NAME, or -1 when it refuses the file: a reader
+// other than ours, for the header a stopped run leaves.
+long PythonWaveFrames(const fs::path &name) {
+  const std::string command = "python3 -c \"import wave,sys; print(wave.open(sys.argv[1]).getnframes())\" '" +
+                              name.string() + "' 2>/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long frames = -1;
+  if (std::fscanf(pipe, "%ld", &frames) != 1) frames = -1;
+  return pclose(pipe) == 0 ? frames : -1;
+}
+
+// "" when the WAV at NAME is whole: its header counts exactly the bytes after it, for our
+// reader and for Python's. Else what is wrong.
+std::string WavWhole(const fs::path &name) {
+  const std::vector<uint8_t> bytes = ReadBytes(name);
+  if (bytes.size() < 44) return "shorter than its header";
+  const uint32_t data = static_cast<uint32_t>(bytes.size() - 44);
+  if (std::vector<uint8_t>(bytes.begin(), bytes.begin() + 44) != Header(data))
+    return "the header does not count its " + std::to_string(data) + " bytes";
+  const long frames = PythonWaveFrames(name);
+  if (frames != static_cast<long>(data / 2))
+    return "Python's wave reads " + std::to_string(frames) + " frames";
+  return "";
+}
+
+// "" when every picture and grid under DIR is whole: its exact size, and a full frame to our reader.
+std::string PicturesWhole(const fs::path &dir) {
+  for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.size() < 4) continue;
+    const std::string suffix = name.substr(name.size() - 4);
+    if (suffix == ".ppm") {
+      IMG *image = IMGLoadPNM(e.path().c_str());
+      const bool whole = image != nullptr && image->width == 256 && image->height == 256 &&
+                         fs::file_size(e.path()) == kPpmSize;
+      IMGFree(&image);
+      if (!whole) return name + " is not a whole frame";
+    } else if (suffix == ".pgm" && fs::file_size(e.path()) != 13 + 32 * 32) {
+      return name + " is not a whole grid";
+    }
+  }
+  return "";
+}
+
+class RecordSignal : public RecordRun {
+protected:
+  // Starts the renderer with ARGS; its standard error goes to err.txt.
+  void Start(const std::vector<std::string> &args) {
+    std::vector<std::string> all = {VORN_RECORD_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    ASSERT_TRUE(child.Start(all, "", Path("err.txt")));
+  }
+  // Waits for the child to end; leaves its standard error in err.
+  int End() {
+    const int status = child.Wait(60);
+    err = ReadText(dir / "err.txt");
+    fs::remove(dir / "err.txt");
+    return status;
+  }
+  ChildProcess child;
+};
+
+// Bytes waiting in the pipe or FIFO open at FD.
+int Waiting(int fd) {
+  int n = 0;
+  return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+TEST_F(RecordSignal, EachSignalInAFrameBeingWrittenLeavesOnlyWholeFiles) {
+  // A FIFO in the place of a picture is a writer that stops taking bytes: the run blocks inside
+  // that picture's write until the signal comes. Frame 1 or frame 2 is cut there.
+  const struct {
+    int signal;
+    int32_t cut; // the frame whose picture is the FIFO
+  } cases[] = {{SIGINT, 1}, {SIGTERM, 1}, {SIGHUP, 2}, {SIGPIPE, 2}, {SIGINT, 2}, {SIGTERM, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + ", frame " + std::to_string(c.cut));
+    const fs::path out = dir / "out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.ppm", c.cut);
+    ASSERT_EQ(mkfifo((out / name).c_str(), 0644), 0);
+    const int reader = open((out / name).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Start({"--frames", "50", "--grid", "--out", out.string(), "--audio", (out / "sound.wav").string()});
+    int capacity = fcntl(reader, F_GETPIPE_SZ);
+    // The writer is held once the FIFO is full.
+    EXPECT_TRUE(child.WaitUntil([&] { return Waiting(reader) >= capacity; }, 30)) << "the FIFO never filled";
+    kill(child.pid, c.signal);
+    const int status = End();
+    close(reader);
+    EXPECT_EQ(status, 128 + c.signal) << err;
+    EXPECT_FALSE(child.Signalled());
+    const std::string whole = c.cut == 1 ? "no frame" : "frame 1";
+    EXPECT_EQ(LastLine(err), "vorn4019-record: interrupted at frame " + std::to_string(c.cut) + " of 50; " +
+                                 whole + " and 0.1 s of sound are whole");
+    // Frame 1's picture and grid, the FIFO left as it was, and the sound of the first buffer.
+    std::vector<std::string> names = {name, "sound.wav"};
+    if (c.cut == 2) names = {"frame-000001.ppm", name, "grid-000001.pgm", "sound.wav"};
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, names);
+    EXPECT_EQ(PicturesWhole(out), "");
+    EXPECT_EQ(WavWhole(out / "sound.wav"), "");
+    EXPECT_EQ(fs::file_size(out / "sound.wav"), 44u + 4096u * 2u);
+  }
+}
+
+TEST_F(RecordSignal, EachSignalMidRunKeepsTheFramesAndTheSoundSoFar) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path out = dir / "out";
+    fs::remove_all(out);
+    Start({"--frames", "999999", "--every", "3", "--grid", "--out", out.string(), "--audio",
+           (out / "sound.wav").string()});
+    // Well into the run: the sound file past 300,000 bytes, 3.4 s.
+    EXPECT_TRUE(child.WaitUntil(
+        [&] {
+          std::error_code e;
+          return fs::file_size(out / "sound.wav", e) > 300000 && !e;
+        },
+        60));
+    kill(child.pid, signal);
+    EXPECT_EQ(End(), 128 + signal) << err;
+    const std::string line = LastLine(err);
+    int frame = 0, last = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "vorn4019-record: interrupted at frame %d of 999999; frames 1 to %d and %lf",
+                          &frame, &last, &seconds),
+              3)
+        << line;
+    EXPECT_TRUE(last == frame || last == frame - 1) << line;
+    EXPECT_NE(line.find(" s of sound are whole"), std::string::npos) << line;
+    EXPECT_EQ(WavWhole(out / "sound.wav"), "");
+    EXPECT_NEAR(seconds, (fs::file_size(out / "sound.wav") - 44) / 2.0 / 44100, 0.05) << line;
+    EXPECT_EQ(PicturesWhole(out), "");
+    // Every third frame up to the last whole one, with its grid: numbered 1 to last / 3.
+    EXPECT_EQ(Files(out).size(), 2u * static_cast<size_t>(last / 3) + 1u);
+  }
+}
+
+TEST_F(RecordSignal, AStandardErrorThatClosesEndsTheRunAsSIGPIPEWithWholeFiles) {
+  // Standard error into a pipe whose reader is gone: the first progress line breaks it.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const fs::path out = dir / "out";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipe[0]);
+    dup2(pipe[1], 2);
+    execl(VORN_RECORD_PROGRAM, VORN_RECORD_PROGRAM, "--frames", "2000", "--out", out.c_str(), "--audio",
+          (out / "sound.wav").c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(pipe[1]);
+  close(pipe[0]);
+  child.pid = pid;
+  const int status = child.Wait(60);
+  EXPECT_EQ(status, 128 + SIGPIPE);
+  EXPECT_FALSE(child.Signalled()) << "the broken pipe killed it";
+  EXPECT_EQ(WavWhole(out / "sound.wav"), "");
+  EXPECT_EQ(PicturesWhole(out), "");
+  // The first tenth's line, at frame 200, is where it learns of the closed pipe.
+  EXPECT_TRUE(fs::exists(out / "frame-000200.ppm"));
+  EXPECT_FALSE(fs::exists(out / "frame-000202.ppm"));
+}
+
+TEST_F(RecordRun, AFolderHoldingAnEarlierRunIsRefusedUnlessForced) {
+  const std::string out = Path("out");
+  ASSERT_EQ(Record("--frames 6 --grid --out " + out), 0) << err;
+  std::ofstream(Path("out/notes.txt")) << "mine";
+  std::ofstream(Path("out/frame-1.ppm")) << "not a name of the renderer's";
+  fs::create_directory(dir / "out" / "grid-000009.pgm"); // a folder, not an earlier run's file
+  const auto before = Files(dir / "out");
+  for (const std::string &args : {"--frames 2 --out " + out, "--frames 2 --format png --out " + out}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Record(args), 2);
+    EXPECT_EQ(err,
+              "vorn4019-record: " + out +
+                  " holds 12 files of an earlier run (frame-000001.ppm and more); give --force to remove "
+                  "them first, or another --out\n");
+    EXPECT_TRUE(Files(dir / "out") == before);
+  }
+  // Forced: only the renderer's own names go, then the new run's files come.
+  ASSERT_EQ(Record("--frames 2 --force --out " + out), 0) << err;
+  EXPECT_EQ(Names(Files(dir / "out")),
+            (std::vector<std::string>{"frame-000001.ppm", "frame-000002.ppm", "frame-1.ppm", "notes.txt"}));
+  EXPECT_TRUE(fs::is_directory(dir / "out" / "grid-000009.pgm"));
+  EXPECT_EQ(Record("--frames 1 --every 1 --out " + out), 2);
+  EXPECT_NE(err.find("holds 2 files of an earlier run"), std::string::npos) << err;
+}
+
+TEST_F(RecordRun, OutputsThatWouldWriteOverOneAnotherAreRefused) {
+  const std::string d = Path("d");
+  const struct {
+    std::string args, line;
+  } cases[] = {
+      {"--frames 2 --out " + d + " --audio " + d, "--audio " + d + " is the folder of --out"},
+      {"--frames 2 --out " + d + "/ --audio " + d, "--audio " + d + " is the folder of --out"},
+      {"--frames 2 --out " + d + " --video " + d + "/../d", "--video " + d + "/../d is the folder of --out"},
+      {"--frames 2 --video " + d + ".mp4 --audio " + d + ".mp4",
+       "--video " + d + ".mp4 is the file of --audio"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Record(c.args), 2);
+    EXPECT_EQ(err, "vorn4019-record: " + c.line + ": give each its own name\n");
+    EXPECT_EQ(Files(dir).size(), 0u);
+    EXPECT_FALSE(fs::exists(d));
+  }
+  // An existing folder as the sound file is a file that cannot be written.
+  fs::create_directory(dir / "folder");
+  EXPECT_EQ(Record("--frames 2 --out " + d + " --audio " + Path("folder")), 1);
+  EXPECT_EQ(err, "vorn4019-record: cannot write " + Path("folder") + ": Is a directory\n");
+  EXPECT_FALSE(fs::exists(d));
+}
+
+TEST_F(RecordRun, AFrameThatCannotBeWrittenKeepsTheFramesAndSoundBeforeIt) {
+  // A folder in the place of frame 2: frame 1 and the sound of the run so far stay whole.
+  const fs::path out = dir / "out";
+  fs::create_directories(out / "frame-000002.ppm");
+  EXPECT_EQ(Record("--frames 5 --out " + out.string() + " --audio " + (out / "sound.wav").string()), 1);
+  EXPECT_EQ(LastLine(err),
+            "vorn4019-record: cannot write " + (out / "frame-000002.ppm").string() + ": Is a directory");
+  EXPECT_EQ(Names(Files(out)), (std::vector<std::string>{"frame-000001.ppm", "sound.wav"}));
+  EXPECT_EQ(PicturesWhole(out), "");
+  EXPECT_EQ(WavWhole(out / "sound.wav"), "");
+  EXPECT_EQ(fs::file_size(out / "sound.wav"), 44u + 4096u * 2u) << "the sound of frames 1 and 2, one buffer";
+  EXPECT_TRUE(fs::is_directory(out / "frame-000002.ppm"));
+}
+
+} // namespace
+
+namespace {
+
+// PNG_NAME decoded by libpng into 0x00RRGGBB pixels (GREY: into grey values, one per pixel);
+// empty when it cannot be read.
+std::vector<uint32_t> DecodeWithLibpng(const fs::path &name, bool grey, int32_t *width) {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, name.c_str())) return {};
+  image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
+  *width = static_cast<int32_t>(image.width);
+  std::vector<uint32_t> pixels;
+  for (size_t i = 0; i < bytes.size(); i += grey ? 1 : 3)
+    pixels.push_back(grey ? bytes[i]
+                          : (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
+  return pixels;
+}
+
+// PNG_NAME decoded by ImageMagick into netpbm, read by the project's reader.
+std::vector<uint32_t> DecodeWithImageMagick(const fs::path &name, bool grey) {
+  const fs::path pnm = name.string() + (grey ? ".pgm" : ".ppm");
+  const std::string command = "convert '" + name.string() + "' '" + pnm.string() + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<uint32_t> pixels;
+  if (grey) {
+    BYTEMAP *map = BYTEMAPLoadPNM(pnm.c_str());
+    if (map != nullptr) pixels.assign(map->pixels, map->pixels + map->width * map->height);
+    BYTEMAPFree(&map);
+  } else {
+    IMG *image = IMGLoadPNM(pnm.c_str());
+    if (image != nullptr) pixels.assign(image->pixels, image->pixels + image->width * image->height);
+    IMGFree(&image);
+  }
+  fs::remove(pnm);
+  return pixels;
+}
+
+TEST_F(RecordRun, PngFramesAndGridsHoldThePixelsOfThePpmOnes) {
+  const std::string keys = " --keys 3:space,7:q";
+  ASSERT_EQ(Record("--frames 12 --every 4 --grid --out " + Path("ppm") + keys), 0) << err;
+  ASSERT_EQ(Record("--frames 12 --every 4 --grid --format png --out " + Path("png") + keys), 0) << err;
+  EXPECT_EQ(Names(Files(dir / "png")),
+            (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png",
+                                      "grid-000001.png", "grid-000002.png", "grid-000003.png"}));
+  for (int32_t n = 1; n <= 3; n++) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "%06d", n);
+    SCOPED_TRACE(stem);
+    IMG *picture = IMGLoadPNM(Path("ppm/frame-" + std::string(stem) + ".ppm").c_str());
+    BYTEMAP *cells = BYTEMAPLoadPNM(Path("ppm/grid-" + std::string(stem) + ".pgm").c_str());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(cells, nullptr);
+    const std::vector<uint32_t> frame(picture->pixels, picture->pixels + 256 * 256);
+    const std::vector<uint32_t> grid(cells->pixels, cells->pixels + 32 * 32);
+    IMGFree(&picture);
+    BYTEMAPFree(&cells);
+    const fs::path png = dir / "png" / ("frame-" + std::string(stem) + ".png");
+    const fs::path gridpng = dir / "png" / ("grid-" + std::string(stem) + ".png");
+    int32_t width = 0;
+    EXPECT_TRUE(DecodeWithLibpng(png, false, &width) == frame);
+    EXPECT_EQ(width, 256);
+    EXPECT_TRUE(DecodeWithLibpng(gridpng, true, &width) == grid);
+    EXPECT_EQ(width, 32);
+    EXPECT_TRUE(DecodeWithImageMagick(png, false) == frame);
+    EXPECT_TRUE(DecodeWithImageMagick(gridpng, true) == grid);
+    // 8-bit RGB and 8-bit grey: the colour type in the header.
+    EXPECT_EQ(ReadBytes(png)[25], 2);
+    EXPECT_EQ(ReadBytes(gridpng)[25], 0);
+  }
+}
+
+// What ffprobe says of a video: "KEY=VALUE" lines of its streams and format.
+std::string Probe(const fs::path &video) {
+  const std::string command =
+      "ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,width,height,nb_read_frames "
+      "-show_entries format=duration -of default=noprint_wrappers=1 '" +
+      video.string() + "' 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  std::string text;
+  char chunk[512];
+  for (size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    text.append(chunk, n);
+  if (pipe != nullptr) pclose(pipe);
+  return text;
+}
+
+// The value of KEY in the INDEX-th stream (0: the first) of a Probe text, or "".
+std::string Field(const std::string &probe, const std::string &key, int index = 0) {
+  size_t at = 0;
+  for (int i = 0; i <= index; i++) {
+    at = probe.find(key + "=", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return "";
+  }
+  const size_t start = at + key.size() + 1;
+  return probe.substr(start, probe.find('\n', start) - start);
+}
+
+bool HaveFfmpeg(void) {
+  return std::system("ffmpeg -version >/dev/null 2>&1 && ffprobe -version >/dev/null 2>&1") == 0;
+}
+
+TEST_F(RecordRun, VideoHoldsEveryFrameAndTheSoundAtTheDemosRate) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const struct {
+    std::string name, args;
+    const char *video, *audio;
+    int32_t side, pictures;
+    double seconds;
+  } cases[] = {
+      {"intro.mp4", "--frames 50", "h264", "aac", 512, 50, 2.0},
+      {"intro.webm", "--frames 30 --scale 3", "vp9", "opus", 768, 30, 1.2},
+      // From frame 11 on at 50 per second: a video at 50, frames 1 to 10 shown twice each.
+      {"fast.mp4", "--frames 30 --scale 1 --keys 10:6", "h264", "aac", 256, 40, 0.8},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Record(c.args + " --video " + Path(c.name)), 0) << err;
+    const std::string probe = Probe(dir / c.name);
+    EXPECT_EQ(Field(probe, "codec_type", 0), "video") << probe;
+    EXPECT_EQ(Field(probe, "codec_name", 0), c.video) << probe;
+    EXPECT_EQ(Field(probe, "width"), std::to_string(c.side)) << probe;
+    EXPECT_EQ(Field(probe, "height"), std::to_string(c.side)) << probe;
+    EXPECT_EQ(Field(probe, "nb_read_frames", 0), std::to_string(c.pictures)) << probe;
+    EXPECT_EQ(Field(probe, "codec_type", 1), "audio") << probe;
+    EXPECT_EQ(Field(probe, "codec_name", 1), c.audio) << probe;
+    const double duration = std::atof(Field(probe, "duration").c_str());
+    EXPECT_NEAR(duration, c.seconds, 1.0 / (c.pictures / c.seconds)) << probe;
+  }
+}
+
+TEST_F(RecordRun, AVideoWithoutFfmpegOrThatFfmpegCannotMakeFailsWithItsReason) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  // Without ffmpeg on PATH nothing is begun: not the folder, not the sound file.
+  const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (dir / "nowhere").c_str(), 1);
+  const int missing = Record("--frames 5 --out " + Path("out") + " --audio " + Path("sound.wav") +
+                             " --video " + Path("v.mp4"));
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(missing, 1);
+  EXPECT_EQ(err, "vorn4019-record: --video needs ffmpeg, which is not on PATH (Debian's package ffmpeg)\n");
+  EXPECT_EQ(Files(dir).size(), 0u);
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  // A name whose ending names no format, and a folder that is not there: ffmpeg's last line.
+  const struct {
+    std::string name, reason;
+  } cases[] = {{Path("v.nosuchformat"), Path("v.nosuchformat") + ": Invalid argument"},
+               {Path("missing/v.mp4"), Path("missing/v.mp4") + ": No such file or directory"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Record("--frames 20 --video " + c.name), 1);
+    EXPECT_EQ(LastLine(err), "vorn4019-record: ffmpeg could not make " + c.name + ": " + c.reason);
+    EXPECT_FALSE(fs::exists(c.name));
   }
 }
 

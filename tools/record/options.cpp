@@ -9,35 +9,52 @@
 // VORN_VERSION, the project's version, comes from the build.
 const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
 
-const char RECOPTIONSUsage[] =
-    "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--audio FILE] [--keys LIST]\n"
-    "       vorn4019-record --assets DIR\n"
-    "       vorn4019-record --help | --version\n";
+#define VORN_RECORD_USAGE                                                                                    \
+  "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--format ppm|png] [--force]\n"          \
+  "                       [--audio FILE] [--video FILE [--scale N]] [--keys LIST]\n"                         \
+  "       vorn4019-record --frames N --video FILE [--scale N] [--audio FILE] [--keys LIST]\n"                \
+  "       vorn4019-record --assets DIR\n"                                                                    \
+  "       vorn4019-record --help | --version\n"
 
-const char RECOPTIONSHelp[] =
-    "usage: vorn4019-record --frames N --out DIR [--every K] [--grid] [--audio FILE] [--keys LIST]\n"
-    "       vorn4019-record --assets DIR\n"
-    "       vorn4019-record --help | --version\n"
+const char RECOPTIONSUsage[] = VORN_RECORD_USAGE;
+
+const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "Runs the demo's frames on a virtual clock, without a window or a sound device, and writes\n"
     "what the window would have shown and the speaker played. The same arguments give the same\n"
     "bytes.\n"
     "\n"
-    "  --frames N    run N frames, 1 to 999999 (at 25 frames per second, 40 ms each)\n"
-    "  --out DIR     the folder for the pictures; made when missing\n"
-    "  --every K     write frames K, 2K, 3K, ... only (default 1: every frame)\n"
-    "  --grid        also write the character grids\n"
-    "  --audio FILE  also write the sound\n"
-    "  --keys LIST   press keys: FRAME:KEY,... acting in that frame, one key per frame\n"
-    "  --assets DIR  write the built-in assets into DIR instead of running\n"
-    "  --help        this text\n"
-    "  --version     the version\n"
+    "  --frames N      run N frames, 1 to 999999 (at 25 frames per second, 40 ms each)\n"
+    "  --out DIR       the folder for the pictures; made when missing\n"
+    "  --every K       write frames K, 2K, 3K, ... only (default 1: every frame), numbered\n"
+    "                  1, 2, 3, ...: file n holds frame n x K\n"
+    "  --grid          also write the character grids\n"
+    "  --format F      ppm (default) or png, for the pictures and grids\n"
+    "  --force         DIR may hold frames or grids of an earlier run: remove them first\n"
+    "  --audio FILE    also write the sound\n"
+    "  --video FILE    also make a video of every frame with the sound, through ffmpeg\n"
+    "                  (found on PATH); the name's ending picks the format: .mp4 is H.264\n"
+    "                  and AAC, .webm VP9 and Opus\n"
+    "  --scale N       the video's pictures N times as large, 1 to 16 (default 2)\n"
+    "  --keys LIST     press keys: FRAME:KEY,... acting in that frame, one key per frame\n"
+    "  --assets DIR    write the built-in assets into DIR instead of running\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
     "\n"
     "Files written:\n"
-    "  DIR/frame-NNNNNN.ppm  the 256 x 256 picture of frame NNNNNN (P6; 1-based, six digits)\n"
-    "  DIR/grid-NNNNNN.pgm   with --grid: that frame's 32 x 32 character codes (P5)\n"
-    "  FILE                  with --audio: the sound as a WAV (PCM, 44100 Hz, mono, 16-bit)\n"
+    "  DIR/frame-NNNNNN.ppm  the 256 x 256 picture of frame NNNNNN (P6; 1-based, six digits);\n"
+    "                        .png with --format png (8-bit RGB)\n"
+    "  DIR/grid-NNNNNN.pgm   with --grid: that frame's 32 x 32 character codes (P5); .png\n"
+    "                        with --format png (8-bit grey)\n"
+    "  FILE                  with --audio: the sound as a WAV (PCM, 44100 Hz, mono, 16-bit).\n"
+    "                        It holds whole buffers of 4096 values (92.9 ms) as the sound\n"
+    "                        device asks for them, so it runs up to 92.9 ms past the end of\n"
+    "                        the last frame; the video's sound ends with its last picture\n"
     "  with --assets DIR:    font.ppm, sample-0.txt to sample-5.txt, sample-0.wav to\n"
     "                        sample-5.wav, scrolltext.txt\n"
+    "A run never mixes with an earlier one: when DIR holds frame or grid files, the run is\n"
+    "refused unless --force is given. To make a video of the files of --out yourself:\n"
+    "  ffmpeg -framerate 25 -i DIR/frame-%06d.ppm -i FILE -pix_fmt yuv420p video.mp4\n"
+    "with -framerate 25/K for --every K (its sound then no longer fits the pictures).\n"
     "\n"
     "Keys (KEY in --keys) and what they do in the demo:\n"
     "  esc       ends the run once its frame is written\n"
@@ -45,14 +62,20 @@ const char RECOPTIONSHelp[] =
     "  1         scrollers off / on\n"
     "  3         every trail switches: those on go off, those off come on\n"
     "  q, w, e   trail 1, 2, 3 off / on\n"
-    "  5, 6      25 or 50 frames per second\n"
+    "  5, 6      25 or 50 frames per second (a video runs at 50 when the list has a 6)\n"
     "  2         nothing visible; other digits do nothing\n"
     "  NN...     a key code of two or more digits, 01 to 322 (27 is esc)\n"
     "\n"
     "Progress goes to standard error: one line updated in place on a terminal, otherwise a\n"
     "line at every tenth of the run. A file that cannot be written ends the run: it is\n"
-    "removed and one line says why. Exit status: 0 done (also when esc ended the run),\n"
-    "1 a file could not be written or the scene could not be set up, 2 bad arguments.\n";
+    "removed and one line says why. An interrupt, a terminate or hang-up signal, or a\n"
+    "standard error that closes ends the run as well: the frame being written is finished\n"
+    "or removed, the WAV and the video are closed with what they hold, and one line says how\n"
+    "far the run got.\n"
+    "Exit status: 0 done (also when esc ended the run), 1 a file could not be written, ffmpeg\n"
+    "failed or is missing, or the scene could not be set up, 2 bad arguments or an --out\n"
+    "holding an earlier run, 128 + N ended by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,\n"
+    "141 SIGPIPE).\n";
 
 namespace {
 
@@ -162,6 +185,8 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
   const char *frames = nullptr;
   const char *every = nullptr;
   const char *keys = nullptr;
+  const char *format = nullptr;
+  const char *scale = nullptr;
   for (int i = 1; i < argc; i++) {
     const char *arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -177,11 +202,19 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
       options->grid = 1;
       continue;
     }
-    static const char *const valued[] = {"--frames", "--out", "--every", "--audio", "--keys", "--assets"};
-    const char **slots[] = {&frames, &options->out, &every, &options->audio, &keys, &options->assets};
+    if (std::strcmp(arg, "--force") == 0) {
+      if (options->force) return Refuse(options, message, size, "--force is given twice");
+      options->force = 1;
+      continue;
+    }
+    static const char *const valued[] = {"--frames", "--out",    "--every", "--audio", "--keys",
+                                         "--assets", "--format", "--video", "--scale"};
+    const char **slots[] = {&frames,          &options->out, &every,          &options->audio, &keys,
+                            &options->assets, &format,       &options->video, &scale};
+    constexpr int kValued = sizeof valued / sizeof valued[0];
     int which = -1;
     const char *value = nullptr;
-    for (int v = 0; v < 6; v++) {
+    for (int v = 0; v < kValued; v++) {
       const size_t n = std::strlen(valued[v]);
       if (std::strncmp(arg, valued[v], n) != 0) continue;
       if (arg[n] == 0) {
@@ -201,12 +234,13 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
   if (options->help || options->version) {
     options->help = options->help ? 1 : 0;
     options->version = options->help ? 0 : 1;
-    options->out = options->audio = options->assets = nullptr;
-    options->grid = 0;
+    options->out = options->audio = options->assets = options->video = nullptr;
+    options->grid = options->force = 0;
     return options;
   }
   if (options->assets != nullptr) {
-    if (frames || every || keys || options->out || options->audio || options->grid)
+    if (frames || every || keys || options->out || options->audio || options->grid || format || scale ||
+        options->video || options->force)
       return Refuse(options, message, size,
                     "--assets writes the built-in assets instead of running; "
                     "it takes no other option");
@@ -217,7 +251,31 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
   if (options->frames == 0)
     return Refuse(options, message, size, "--frames needs a whole number from 1 to %d, not '%s'",
                   RECOPTIONS_MAX_FRAMES, frames);
-  if (options->out == nullptr) return Refuse(options, message, size, "--out DIR is required");
+  if (options->out == nullptr && options->video == nullptr)
+    return Refuse(options, message, size, "--out DIR is required (or --video FILE, or both)");
+  if (options->out == nullptr) {
+    const char *shaping = every ? "--every" : options->grid ? "--grid" : format ? "--format" : "--force";
+    if (every || options->grid || format || options->force)
+      return Refuse(options, message, size,
+                    "%s shapes the files of --out DIR, which is not given; the video "
+                    "holds every frame",
+                    shaping);
+  }
+  if (format != nullptr) {
+    if (std::strcmp(format, "png") != 0 && std::strcmp(format, "ppm") != 0)
+      return Refuse(options, message, size, "--format is ppm or png, not '%s'", format);
+    options->png = std::strcmp(format, "png") == 0;
+  }
+  options->scale = 2;
+  if (scale != nullptr) {
+    if (options->video == nullptr)
+      return Refuse(options, message, size,
+                    "--scale enlarges the pictures of --video FILE, which is not given");
+    options->scale = Number(scale, nullptr, RECOPTIONS_MAX_SCALE);
+    if (options->scale == 0)
+      return Refuse(options, message, size, "--scale needs a whole number from 1 to %d, not '%s'",
+                    RECOPTIONS_MAX_SCALE, scale);
+  }
   options->every = 1;
   if (every != nullptr) {
     options->every = Number(every, nullptr, RECOPTIONS_MAX_FRAMES);

@@ -1,16 +1,21 @@
 // RECOPTIONS: the offline renderer's command line, checked in full before anything runs.
 //
 //   --frames N     frames to run, 1 to 999999 (required unless --assets)
-//   --out DIR      folder for the pictures (required unless --assets)
-//   --every K      pictures of frames K, 2K, 3K, ... (default 1)
+//   --out DIR      folder for the pictures (--out, --video or both, unless --assets)
+//   --every K      pictures of frames K, 2K, 3K, ... (default 1), numbered 1, 2, 3, ...
 //   --grid         also the character grid of those frames
+//   --format F     ppm (default) or png: the files of --out
+//   --force        --out may hold an earlier run's files; they are removed first
 //   --audio FILE   the sound as a WAV file
+//   --video FILE   every frame and the sound as a video, made by ffmpeg
+//   --scale N      the video's pictures N times as large, 1 to 16 (default 2)
 //   --keys LIST    FRAME:KEY,... one key per frame
 //   --assets DIR   write the built-in assets instead of running; takes no other option
 //   --help         the help text: usage, options, files written, keys
 //   --version      the version
 //
-// Each option may also be written --name=value. A KEY is a name (esc, space, q, w, e), a
+// --every, --grid, --format and --force shape the files of --out and need it; --scale needs
+// --video. Each option may also be written --name=value. A KEY is a name (esc, space, q, w, e), a
 // single digit (the digit's key: 1, 2, 3, 5 and 6 are the demo's) or a key code of two or more
 // digits, 01 to 322, standing for the SDL key symbol of that number; the keyboard keeps its
 // low byte, so 27 and 283 (F2) both act as ESC.
@@ -32,15 +37,21 @@ struct RECOPTIONS {
   uint8_t grid;       // 1: also the grids
   uint8_t help;       // 1: --help was asked for; nothing else is checked
   uint8_t version;    // 1: --version was asked for (and not --help); nothing else is checked
-  const char *out;    // folder for the pictures; null with --assets or --help
+  const char *out;    // folder for the pictures; null with --assets or --help, or with only --video
   const char *audio;  // the WAV file to write; null for none
   const char *assets; // folder for the built-in assets; null when running
   int32_t keycount;   // entries in keys
   RECKEY *keys;       // owned, in frame order, at most one per frame, all within frames
+  uint8_t png;        // 1: --format png; 0: ppm
+  uint8_t force;      // 1: an earlier run's files in --out are removed first
+  const char *video;  // the video file to make; null for none
+  int32_t scale;      // the video's enlargement; 2 when not given
 };
 
 // The largest frame count and picture step: frame numbers have six digits.
 constexpr int32_t RECOPTIONS_MAX_FRAMES = 999999;
+// The largest enlargement of the video's pictures.
+constexpr int32_t RECOPTIONS_MAX_SCALE = 16;
 // The largest SDL 1.2 key symbol (SDLK_LAST - 1).
 constexpr int32_t RECKEY_MAX_SYMBOL = 322;
 

@@ -1,17 +1,23 @@
 #include "tools/record/output.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tools/record/interrupt.h"
+#include "tools/record/pngfile.h"
 #include "tools/record/wav.h"
 
 const char OUTPUT_PROGRAM[] = "vorn4019-record";
@@ -62,9 +68,22 @@ uint8_t OUTPUTWritable(const char *name) {
   return Say(name, errno);
 }
 
+void OUTPUTSay(const char *format, ...) {
+  if (before != nullptr) before();
+  std::fprintf(stderr, "%s: ", OUTPUT_PROGRAM);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
 uint8_t OUTPUTFail(const char *name, int error) {
-  Say(name, error);
-  // A folder of that name (the open failed on it) is not this run's to remove.
+  // The broken pipe this write got is its failure; the signal that came with it asks nothing.
+  if (error == EPIPE) INTERRUPTForget(SIGPIPE);
+  // A write that a signal cut short is the run's end, which the run says itself.
+  if (error != EINTR || INTERRUPTSignal() == 0) Say(name, error);
+  // A folder of that name (the open failed on it), or a FIFO, is not this run's to remove.
   struct stat info;
   if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) std::remove(name);
   return 0;
@@ -81,6 +100,20 @@ uint8_t OUTPUTSavePGM(const BYTEMAP *map, const char *name) {
   if (!OUTPUTWritable(name)) return 0;
   errno = 0;
   const uint8_t written = BYTEMAPSavePGM(map, name);
+  return Finish(written, errno, name);
+}
+
+uint8_t OUTPUTSavePNG(const IMG *image, const char *name) {
+  if (!OUTPUTWritable(name)) return 0;
+  errno = 0;
+  const uint8_t written = PNGFILESaveIMG(image, name);
+  return Finish(written, errno, name);
+}
+
+uint8_t OUTPUTSavePNGGrey(const BYTEMAP *map, const char *name) {
+  if (!OUTPUTWritable(name)) return 0;
+  errno = 0;
+  const uint8_t written = PNGFILESaveBYTEMAP(map, name);
   return Finish(written, errno, name);
 }
 
@@ -136,6 +169,53 @@ int32_t OUTPUTMakeFolder(const char *dir) {
   RefuseFolder(dir, error ? error.message().c_str() : "a file of that name is in the way");
   OUTPUTUnmakeFolder(dir, levels);
   return -1;
+}
+
+uint8_t OUTPUTIsRunFile(const char *name) {
+  if (name == nullptr) return 0;
+  const bool frame = std::strncmp(name, "frame-", 6) == 0;
+  if (!frame && std::strncmp(name, "grid-", 5) != 0) return 0;
+  const char *digits = name + (frame ? 6 : 5);
+  for (int i = 0; i < 6; i++) {
+    if (digits[i] < '0' || digits[i] > '9') return 0;
+  }
+  const char *suffix = digits + 6;
+  return std::strcmp(suffix, ".png") == 0 || std::strcmp(suffix, frame ? ".ppm" : ".pgm") == 0;
+}
+
+namespace {
+
+// The plain files of a run's names in DIR, sorted; empty when DIR cannot be listed.
+std::vector<fs::path> RunFiles(const char *dir) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator e(Folder(dir), error), end; !error && e != end; e.increment(error)) {
+    if (e->is_regular_file(error) && OUTPUTIsRunFile(e->path().filename().c_str()))
+      files.push_back(e->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+} // namespace
+
+int32_t OUTPUTCountRunFiles(const char *dir, char *first, int32_t size) {
+  const std::vector<fs::path> files = RunFiles(dir);
+  if (!files.empty() && first != nullptr && size > 0)
+    std::snprintf(first, static_cast<size_t>(size), "%s", files[0].filename().c_str());
+  return static_cast<int32_t>(files.size());
+}
+
+int32_t OUTPUTRemoveRunFiles(const char *dir) {
+  int32_t removed = 0;
+  for (const fs::path &file : RunFiles(dir)) {
+    if (std::remove(file.c_str()) != 0) {
+      OUTPUTSay("cannot remove %s: %s", file.c_str(), std::strerror(errno));
+      return -1;
+    }
+    removed++;
+  }
+  return removed;
 }
 
 void OUTPUTUnmakeFolder(const char *dir, int32_t levels) {

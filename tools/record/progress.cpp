@@ -87,8 +87,15 @@ void PROGRESSText(char *text, int32_t size, int32_t frame, int32_t frames, uint6
     return;
   }
   const auto rate = static_cast<unsigned long long>(done * 1000000 / elapsed);
+  // The time left is the frames still to run at the run's own rate so far; a run younger than
+  // PROGRESS_ESTIMATE_AFTER has too few frames behind it to say, and a finished one has none.
+  if (elapsed < PROGRESS_ESTIMATE_AFTER || done >= all) {
+    std::snprintf(text, static_cast<size_t>(size), "frame %d of %d (%llu%%), %llu frames per second", frame,
+                  frames, percent, rate);
+    return;
+  }
   char left[32];
-  Duration(left, sizeof left, all > done ? (all - done) * elapsed / done : 0);
+  Duration(left, sizeof left, (all - done) * elapsed / done);
   std::snprintf(text, static_cast<size_t>(size), "frame %d of %d (%llu%%), %llu frames per second, %s left",
                 frame, frames, percent, rate, left);
 }

@@ -2,7 +2,8 @@
 // shows how far it is and how long it has left.
 //
 // On a terminal one line is rewritten in place, at most five times a second and not before
-// the run is 200 ms old: "frame n of N, F frames per second, T left"; the run's end writes it
+// the run is 200 ms old: "frame n of N, F frames per second, T left", the time left once the
+// run is a second old (frames to go at the rate of the frames so far); the run's end writes it
 // a last time and ends it. Anywhere else (a log) a plain line is written at every tenth of the
 // run, ten lines whatever its length. Real time serves only this; nothing the run writes
 // depends on it. Times are microseconds of a steady clock, in integers.
@@ -25,6 +26,8 @@ struct PROGRESS {
 
 // The least time between two rewrites of the terminal's line, and before the first one.
 constexpr uint64_t PROGRESS_TERMINAL_STEP = 200000;
+// How old a run must be before its report says how long it has left.
+constexpr uint64_t PROGRESS_ESTIMATE_AFTER = 1000000;
 
 // Microseconds of the steady clock.
 uint64_t PROGRESSNow(void);
@@ -37,6 +40,7 @@ void PROGRESSEnd(PROGRESS *progress, uint64_t now, FILE *stream);
 // Ends a line open on the terminal as it stands, so that another line can follow it.
 void PROGRESSBreak(PROGRESS *progress, FILE *stream);
 // The report of FRAME of FRAMES after ELAPSED microseconds, into TEXT of SIZE bytes:
-// "frame 50 of 200 (25%), 120 frames per second, 2 s left"; the rate and the time left are
-// left out while ELAPSED is 0. Time left reads "N s", "M min SS s" or "H h MM min".
+// "frame 50 of 200 (25%), 20 frames per second, 8 s left"; the rate and the time left are
+// left out while ELAPSED is 0, the time left while ELAPSED is below PROGRESS_ESTIMATE_AFTER and
+// once FRAME is the last. Time left, rounded up, reads "N s", "M min SS s" or "H h MM min".
 void PROGRESSText(char *text, int32_t size, int32_t frame, int32_t frames, uint64_t elapsed);

@@ -5,10 +5,13 @@
 // same arguments gives the same bytes. See RECOPTIONSUsage for the command line.
 //
 // Exit status: 0 done (also when the key list's esc ended the run), 1 a file could not be
-// written or the scene could not be set up, 2 bad arguments (usage on standard error).
+// written, ffmpeg is missing or failed, or the scene could not be set up, 2 bad arguments
+// (usage on standard error) or an --out holding an earlier run, 128 + N ended by signal N
+// (tools/record/interrupt.h) with every file left whole.
 #include <SDL.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -30,13 +33,17 @@
 #include "program/program.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "tools/record/interrupt.h"
 #include "tools/record/options.h"
 #include "tools/record/output.h"
 #include "tools/record/progress.h"
+#include "tools/record/video.h"
 #include "tools/record/wav.h"
 
 static_assert(RECKEY_MAX_SYMBOL == SDLK_LAST - 1, "key codes are SDL 1.2 key symbols");
 static_assert(SDLSND_FREQUENCY == WAV_FREQUENCY, "the WAV holds the device's frames as they are served");
+static_assert(SDLSND_FREQUENCY == VIDEO_FREQUENCY,
+              "the video's sound is the device's frames as they are served");
 
 namespace {
 
@@ -47,7 +54,10 @@ const char *const program = OUTPUT_PROGRAM;
 struct Run {
   const RECOPTIONS *options; // the command line
   WAV *wav;                  // the sound file, or null
+  VIDEO *video;              // the video being made, or null
+  uint64_t start;            // the virtual clock when frame 1 began, in microseconds
   int32_t frame;             // the frame running or last run, 1-based; 0 before the first
+  int32_t whole;             // the last frame whose files (and picture of the video) are whole
   int32_t written;           // pictures and grids written whole
   int32_t levels;            // folders made for --out (OUTPUTMakeFolder)
   uint8_t inframe;           // 1 while PROGRAMFrame runs
@@ -72,9 +82,11 @@ void ProgressEnd(void) {
   PROGRESSEnd(&progress, PROGRESSNow(), stderr);
 }
 
-// The sink of the modelled sound device: each buffer goes into the WAV as it is served.
-void ToWav(void *context, const uint8_t *data, int32_t bytes) {
-  WAVWrite(static_cast<WAV *>(context), data, static_cast<uint32_t>(bytes));
+// The sink of the modelled sound device: each buffer goes into the WAV and the video as it is
+// served.
+void ToSound(void *, const uint8_t *data, int32_t bytes) {
+  if (run.wav != nullptr) WAVWrite(run.wav, data, static_cast<uint32_t>(bytes));
+  if (run.video != nullptr) VIDEOSound(run.video, data, bytes);
 }
 
 // DIR/PREFIX-NNNNNN.SUFFIX for FRAME.
@@ -90,7 +102,7 @@ bool OpenWav(const char *name) {
   errno = 0;
   run.wav = WAVOpen(name);
   if (run.wav == nullptr) return OUTPUTFail(name, errno);
-  VTIMESetSink(ToWav, run.wav);
+  VTIMESetSink(ToSound, nullptr);
   return true;
 }
 
@@ -98,7 +110,7 @@ bool OpenWav(const char *name) {
 // said when it is the run's first failure (false then).
 bool CloseWav(bool keep) {
   if (run.wav == nullptr) return true;
-  VTIMESetSink(nullptr, nullptr);
+  if (run.video == nullptr) VTIMESetSink(nullptr, nullptr);
   const uint8_t closed = WAVClose(&run.wav);
   const int error = errno;
   const char *name = run.options->audio;
@@ -115,21 +127,38 @@ bool CloseWav(bool keep) {
   return false;
 }
 
-// Writes the picture (and grid) of the frame just run, when it is one to keep; a write into
-// the sound file that went wrong in the frame ends the run here as well.
+// Ends the video; KEEP 0 removes it. False after saying why, when it is the run's first failure.
+bool FinishVideo(bool keep) {
+  if (run.video == nullptr) return true;
+  if (run.wav == nullptr) VTIMESetSink(nullptr, nullptr);
+  if (VIDEOFinish(&run.video, keep)) return true;
+  run.failed = 1;
+  return false;
+}
+
+// Writes the pictures (and grids) of the frame just run: the video's, and the files of --out
+// when it is a frame to keep, numbered 1, 2, 3, ... among those kept. A write into the sound
+// file that went wrong in the frame ends the run here as well. False when a write failed (said)
+// or a signal cut one short.
 bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
   if (run.wav != nullptr && run.wav->failed) return CloseWav(false);
-  if (frame % options.every != 0) return true;
-  const std::string picture = FramePath(options.out, "frame", frame, "ppm");
-  if (!OUTPUTSavePPM(::frame, picture.c_str())) {
-    run.failed = 1;
+  if (run.video != nullptr && !VIDEOShow(run.video, ::frame, VTIMEMicroseconds() - run.start)) {
+    if (INTERRUPTSignal() != 0) return false;
+    return FinishVideo(false);
+  }
+  if (options.out == nullptr || frame % options.every != 0) return true;
+  const int32_t number = frame / options.every;
+  const char *picturesuffix = options.png ? "png" : "ppm";
+  const std::string picture = FramePath(options.out, "frame", number, picturesuffix);
+  if (!(options.png ? OUTPUTSavePNG(::frame, picture.c_str()) : OUTPUTSavePPM(::frame, picture.c_str()))) {
+    run.failed = INTERRUPTSignal() == 0;
     return false;
   }
   run.written++;
   if (options.grid) {
-    const std::string cells = FramePath(options.out, "grid", frame, "pgm");
-    if (!OUTPUTSavePGM(grid, cells.c_str())) {
-      run.failed = 1;
+    const std::string cells = FramePath(options.out, "grid", number, options.png ? "png" : "pgm");
+    if (!(options.png ? OUTPUTSavePNGGrey(grid, cells.c_str()) : OUTPUTSavePGM(grid, cells.c_str()))) {
+      run.failed = INTERRUPTSignal() == 0;
       return false;
     }
     run.written++;
@@ -143,9 +172,34 @@ bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
 bool FinishRun(bool ok) {
   run.done = 1;
   ProgressEnd();
-  if (!CloseWav(ok || run.written > 0)) ok = false;
-  if (!ok && run.written == 0) OUTPUTUnmakeFolder(run.options->out, run.levels);
+  const bool made = run.written > 0 || (run.video != nullptr && run.video->pictures > 0);
+  if (!CloseWav(ok || made)) ok = false;
+  if (!FinishVideo(ok || made)) ok = false;
+  if (!ok && run.written == 0 && run.options->out != nullptr)
+    OUTPUTUnmakeFolder(run.options->out, run.levels);
   return ok;
+}
+
+// Ends a run that a signal stopped: every file written whole stays, the WAV's header counts
+// the sound written so far, the video ends on its last whole picture; one line says how far
+// the run got. The status for the signal, 128 + its number.
+int FinishInterrupted(int signal) {
+  INTERRUPTIgnore();
+  const uint32_t sound = run.wav != nullptr ? run.wav->bytes : 0;
+  const bool wav = run.wav != nullptr;
+  run.done = 1;
+  ProgressEnd();
+  CloseWav(true);
+  FinishVideo(true);
+  if (run.written == 0 && run.options->out != nullptr) OUTPUTUnmakeFolder(run.options->out, run.levels);
+  char frames[64] = "no frame";
+  if (run.whole == 1) std::snprintf(frames, sizeof frames, "frame 1");
+  if (run.whole > 1) std::snprintf(frames, sizeof frames, "frames 1 to %d", run.whole);
+  char seconds[64] = "";
+  if (wav) std::snprintf(seconds, sizeof seconds, " and %.1f s of sound", sound / 2.0 / WAV_FREQUENCY);
+  OUTPUTSay("interrupted at frame %d of %d; %s%s %s whole", run.frame > 0 ? run.frame : 1,
+            run.options->frames, frames, seconds, run.whole <= 1 && !wav ? "is" : "are");
+  return 128 + signal;
 }
 
 // At process exit: when a frame did not return (ESC, or a quit request SDL turned into one),
@@ -154,6 +208,8 @@ bool FinishRun(bool ok) {
 void FinishAtExit(void) {
   if (run.done || run.options == nullptr) return;
   const bool ok = !run.inframe || WriteFrame(*run.options, run.frame);
+  if (ok && run.inframe) run.whole = run.frame;
+  if (INTERRUPTSignal() != 0) std::_Exit(FinishInterrupted(INTERRUPTSignal()));
   if (!FinishRun(ok)) std::_Exit(1);
 }
 
@@ -195,19 +251,37 @@ int Assets(const char *dir) {
 
 // One frame of the run: the demo's, then its picture and progress. Stops the run when a file
 // cannot be written.
+// A signal noted stops the run before the frame's files are begun, or once they are whole.
 uint8_t RunFrame(void *, int32_t f) {
   const RECOPTIONS &options = *run.options;
   run.frame = f;
   run.inframe = 1;
   PROGRAMFrame();
   run.inframe = 0;
-  if (!WriteFrame(options, f)) return 0;
+  if (INTERRUPTSignal() != 0 || !WriteFrame(options, f)) return 0;
+  run.whole = f;
+  if (INTERRUPTSignal() != 0) return 0;
   ProgressFrame(f);
   return 1;
 }
 
-// Sets up the scene and runs the frames; the sound file, when asked for, is open already.
+// The video's rate: 25 pictures a second, 50 when the key list asks for the demo's 50 (the
+// keyboard keeps a key code's low byte).
+int32_t VideoRate(const RECOPTIONS &options) {
+  for (int32_t k = 0; k < options.keycount; k++) {
+    if ((options.keys[k].symbol & 0xFF) == '6') return 50;
+  }
+  return 25;
+}
+
+// Sets up the scene and runs the frames; the sound file, when asked for, is open already. The
+// video starts before the scene, whose set-up opens the sound device and gets its first buffer.
 int RunFrames(const RECOPTIONS &options) {
+  if (options.video != nullptr) {
+    run.video = VIDEOStart(options.video, VideoRate(options), options.scale);
+    if (run.video == nullptr) return 1; // it said why
+    VTIMESetSink(ToSound, nullptr);
+  }
   if (!HEADLESSStart()) {
     std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, SDL_GetError());
     return 1;
@@ -220,8 +294,10 @@ int RunFrames(const RECOPTIONS &options) {
   for (int32_t k = 0; k < options.keycount; k++)
     keys.push_back({options.keys[k].frame, options.keys[k].symbol, 1});
   ProgressStart(options.frames);
+  run.start = VTIMEMicroseconds();
   const int32_t ran =
       HEADLESSRun(options.frames, keys.data(), static_cast<int32_t>(keys.size()), RunFrame, nullptr);
+  if (INTERRUPTSignal() != 0) return 128 + INTERRUPTSignal();
   if (run.failed) return 1; // it said why
   if (ran < options.frames) {
     std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, ran + 1, SDL_GetError());
@@ -237,25 +313,82 @@ bool FolderOfExists(const char *file) {
   return std::filesystem::exists(folder.empty() ? std::filesystem::path(".") : folder, error);
 }
 
+// 1 when A and B name the same place, whether or not it exists yet.
+bool SamePlace(const char *a, const char *b) {
+  std::error_code error;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::path(a), error);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::path(b), error);
+  return !error && (pa == pb || pa / "" == pb / "");
+}
+
+// The outputs that would write over one another: 2 after saying which, else 0.
+int Clash(const RECOPTIONS &options) {
+  const struct {
+    const char *a, *b, *what;
+  } pairs[] = {{options.audio, options.out, "--audio %s is the folder of --out"},
+               {options.video, options.out, "--video %s is the folder of --out"},
+               {options.video, options.audio, "--video %s is the file of --audio"}};
+  for (const auto &p : pairs) {
+    if (p.a == nullptr || p.b == nullptr || !SamePlace(p.a, p.b)) continue;
+    char why[PATH_MAX + 64];
+    std::snprintf(why, sizeof why, p.what, p.a);
+    std::fprintf(stderr, "%s: %s: give each its own name\n", program, why);
+    return 2;
+  }
+  return 0;
+}
+
+// A folder holding an earlier run's pictures is refused (2, after saying so) unless --force
+// asks for them to be removed; 1 when that removal failed; 0 to go on.
+int EarlierRun(const RECOPTIONS &options, bool remove) {
+  if (options.out == nullptr) return 0;
+  char first[64] = "";
+  const int32_t count = OUTPUTCountRunFiles(options.out, first, sizeof first);
+  if (count == 0) return 0;
+  if (remove) return OUTPUTRemoveRunFiles(options.out) < 0 ? 1 : 0;
+  OUTPUTSay("%s holds %d file%s of an earlier run (%s%s); give --force to remove %s first, or another --out",
+            options.out, count, count == 1 ? "" : "s", first, count == 1 ? "" : " and more",
+            count == 1 ? "it" : "them");
+  return 2;
+}
+
 // Every output is checked before anything is made: a run refused at its start leaves nothing
 // behind. The sound file is opened first when its folder is there already, else once --out
-// (which holds it, or the open fails) has been made.
+// (which holds it, or the open fails) has been made. Signals are caught from the first file
+// made on.
 int Record(const RECOPTIONS &options) {
-  if (!OUTPUTCanMakeFolder(options.out)) return 1;
-  run.options = &options;
-  const bool audiofirst = options.audio != nullptr && FolderOfExists(options.audio);
-  if (audiofirst && !OpenWav(options.audio)) return 1;
-  run.levels = OUTPUTMakeFolder(options.out);
-  if (run.levels < 0) {
-    run.levels = 0;
-    FinishRun(false);
+  if (int status = Clash(options)) return status;
+  if (options.video != nullptr && !VIDEOFindProgram()) {
+    OUTPUTSay("--video needs %s, which is not on PATH (Debian's package ffmpeg)", VIDEO_PROGRAM);
     return 1;
+  }
+  if (options.out != nullptr && !OUTPUTCanMakeFolder(options.out)) return 1;
+  if (!options.force) {
+    if (int status = EarlierRun(options, false)) return status;
+  }
+  run.options = &options;
+  INTERRUPTCatch();
+  const bool audiofirst =
+      options.audio != nullptr && (options.out == nullptr || FolderOfExists(options.audio));
+  if (audiofirst && !OpenWav(options.audio)) return 1;
+  if (options.out != nullptr) {
+    run.levels = OUTPUTMakeFolder(options.out);
+    if (run.levels < 0) {
+      run.levels = 0;
+      FinishRun(false);
+      return 1;
+    }
   }
   if (options.audio != nullptr && !audiofirst && !OpenWav(options.audio)) {
     FinishRun(false);
     return 1;
   }
+  if (options.force && EarlierRun(options, true) != 0) {
+    FinishRun(false);
+    return 1;
+  }
   const int status = RunFrames(options);
+  if (INTERRUPTSignal() != 0) return FinishInterrupted(INTERRUPTSignal());
   return FinishRun(status == 0) ? status : 1;
 }
 

@@ -1,0 +1,49 @@
+// The command line the examples share, as the usual Unix tools read it: options come before the
+// file names, "--" ends them (so a file name may begin with '-'), --help or -h prints the usage
+// and what the program does, and an unknown option is one line and status 2 before anything is
+// read or written.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+struct EXAMPLEARGS {
+  const char *program; // the name the lines begin with
+  const char *usage;   // the usage line(s), ending in a newline
+  const char *help;    // what --help adds after the usage
+  int first;           // set by ExampleOptions: the first argument after the options
+  bool ended;          // set by ExampleOptions: "--" ended the options
+};
+
+// Reads the options at the start of ARGV. -1 to go on (args->first set); else the exit status:
+// 0 after --help, 2 after an unknown option.
+inline int ExampleOptions(int argc, char **argv, EXAMPLEARGS *args) {
+  int i = 1;
+  args->ended = false;
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; i++) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      args->ended = true;
+      i++;
+      break;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("%s%s", args->usage, args->help);
+      return 0;
+    }
+    std::fprintf(stderr, "%s: unknown option '%s'\n%s", args->program, argv[i], args->usage);
+    return 2;
+  }
+  args->first = i;
+  return -1;
+}
+
+// 2 after saying so when NAME, in the place of a file name, looks like an option and no "--"
+// came before it: options go first. 0 when it may be taken as a file name.
+inline int ExampleFileName(const EXAMPLEARGS &args, const char *name) {
+  if (args.ended || name[0] != '-' || name[1] == 0) return 0;
+  std::fprintf(stderr,
+               "%s: '%s' looks like an option: options go before the file names, and -- before a name "
+               "that begins with '-'\n%s",
+               args.program, name, args.usage);
+  return 2;
+}

@@ -1,0 +1,50 @@
+#include "program/arguments.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+// VORN_VERSION, the project's version, comes from the build.
+const char PROGRAMVersion[] = "vorn4019 " VORN_VERSION "\n";
+
+const char PROGRAMHelp[] =
+    "usage: vorn4019 [--help | --version]\n"
+    "Plays a real-time audiovisual intro in a 256 x 256 window titled VORN4019: a 32 x 32 text\n"
+    "console with three bouncing line trails, two waved scroll texts and five logos on sine\n"
+    "paths, with an endless random music loop. It reads no files.\n"
+    "\n"
+    "Keys:\n"
+    "  ESC        ends the demo (so do the window's close button, Ctrl-C and SIGTERM)\n"
+    "  1          scrollers off / on\n"
+    "  3          every trail switches: those on go off, those off come on\n"
+    "  q, w, e    trail 1, 2, 3 off / on\n"
+    "  space      new pictograms for the three trails\n"
+    "  5, 6       25 or 50 frames per second\n"
+    "  2          nothing visible\n"
+    "\n"
+    "The SDL beneath it scales the window: SDL12COMPAT_WINDOW_SCALING=N makes it N times as\n"
+    "large, SDL12COMPAT_SCALE_METHOD=nearest keeps the pixels crisp, for example\n"
+    "  SDL12COMPAT_WINDOW_SCALING=3 SDL12COMPAT_SCALE_METHOD=nearest vorn4019\n"
+    "SDL_AUDIODRIVER=dummy runs it silently; without a sound card it runs silently anyway.\n"
+    "\n"
+    "Exit status: 0 ended by ESC, the close button, Ctrl-C or SIGTERM (and after --help or\n"
+    "--version), 1 the window could not be opened (no display, an X server that does not answer,\n"
+    "no memory) or the display was lost under it, 2 an argument other than these two.\n";
+
+uint8_t PROGRAMArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err, int *status) {
+  *status = 0;
+  if (argc < 2) return 1;
+  const char *arg = argv[1];
+  if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+    std::fputs(PROGRAMHelp, out);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+    std::fputs(PROGRAMVersion, out);
+    return 0;
+  }
+  *status = 2;
+  if (argc > 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0)) arg = argv[2];
+  std::fprintf(err, "VORN4019: unknown argument '%s'; vorn4019 takes --help or --version only\n", arg);
+  return 0;
+}
