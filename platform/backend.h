@@ -7,12 +7,14 @@
 //
 // The back ends, each one table in this folder with a name: SDL's ("sdl", BACKENDSDL below),
 // the web page's ("browser", platform/backend_browser.h: a delay that sets the wait before the
-// next frame, a loop that hands the frame to the browser, an end that stops that loop) and
+// next frame, a loop that hands the frame to the browser, an end that stops that loop),
 // virtual time with a modelled device ("vtime", platform/vtime.h, which the headless driver
-// platform/headless.h installs for the offline renderer, the soak and the tests). A table is
-// filled in full or in part: every null entry keeps SDL's function for it, so a table replaces
-// only what differs (tests install a clock that moves only when they say). A back end is told
-// what it needs, the frame and the period it asks for, and reads no state of its callers.
+// platform/headless.h installs for the offline renderer, the soak and the tests) and the
+// picture run's ("picture", platform/picture.h: vtime's with a loop that runs a fixed number of
+// frames and an end that writes the window's picture). A table is filled in full or in part:
+// every null entry keeps SDL's function for it, so a table replaces only what differs (tests
+// install a clock that moves only when they say). A back end is told what it needs, the frame
+// and the period it asks for, and reads no state of its callers.
 //
 // What is chosen where. At run time, by the installed table: the clock, the sleep, the sound
 // device and the loop with its end, since one build runs on several of them (the demo on SDL,
@@ -49,7 +51,8 @@ using BACKENDFRAME = int32_t (*)(void);
 
 // Every entry is null unless given: a table names only what it sets (`.delay = ...`).
 struct BACKEND {
-  // What diagnostics and tests call the back end: "sdl", "browser", "vtime". Null: "unnamed".
+  // What diagnostics and tests call the back end: "sdl", "browser", "vtime", "picture".
+  // Null: "unnamed".
   const char *name = nullptr;
   // The clock: microseconds since a fixed start (SDL: its millisecond tick count x 1000).
   uint64_t (*ticks)(void) = nullptr;

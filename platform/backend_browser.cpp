@@ -1,6 +1,5 @@
 #include "platform/backend_browser.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>

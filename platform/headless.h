@@ -1,8 +1,8 @@
 // HEADLESS: runs a program's frames off-screen, the one way that the offline renderer, the
 // program's tests, the renderer's tests and the soak all do it: SDL's dummy video and audio
 // drivers, the platform started (platform/platform.h) with virtual time and the modelled sound
-// device (platform/vtime.h) as the back end (platform/backend.h), key events put into SDL's event queue by
-// frame, and the frame loop.
+// device (platform/vtime.h) as the back end (platform/backend.h), key events put into SDL's
+// event queue by frame, and the frame loop.
 //
 // Use: HEADLESSStart, then the program's own set-up (PROGRAMInit), then HEADLESSRun with a
 // frame function that runs the program's frame (PROGRAMFrame) and looks at what it made. A
@@ -40,8 +40,7 @@ uint8_t HEADLESSStart(void);
 uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down);
 // Runs frames 1 to FRAMES through FRAME with CONTEXT. Before frame f it queues the events of
 // KEYS (KEYCOUNT of them, in frame order; one out of order is dropped) whose frame is f, in
-// their order. Returns the frames
-// run: FRAMES, or f when FRAME asked to stop after frame f, or f - 1 when an event of frame f
-// could not be queued (SDL_GetError says why).
+// their order. Returns the frames run: FRAMES, or f when FRAME asked to stop after frame f, or
+// f - 1 when an event of frame f could not be queued (SDL_GetError says why).
 int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,
                     void *context);

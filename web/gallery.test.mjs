@@ -17,6 +17,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { examples } from './gallery/make.mjs';
+import * as support from './support.mjs';
 import { canvasRGB, launch, newPage, phone, readPPM, runTo, waitFor } from './support.mjs';
 
 const pageFolder = process.env.VORN_WEB_PAGE;
@@ -94,13 +95,8 @@ after(async () => {
 });
 
 // Opens NAME's page paused after frame STOP.
-async function openStopped(name, stop, options = {}) {
-  const { page, errors } = await newPage(chrome.browser, options);
-  await page.goto(`${origin}/examples/${name}.html?stop=${stop}`);
-  await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, stop);
-  assert.equal(await page.evaluate('window.vornStopped'), stop);
-  return { page, errors };
-}
+const openStopped = (name, stop, options) =>
+  support.openStopped(chrome.browser, `${origin}/examples/${name}.html`, stop, options);
 
 test('the gallery lists every example that has a picture, in its order', () => {
   assert.deepEqual(examples.map((e) => e.name), pictures.map((p) => p.name));

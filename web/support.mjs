@@ -60,6 +60,16 @@ export async function newPage(browser, { emulate } = {}) {
   return { page, errors };
 }
 
+// Opens URL, a page that takes "?stop=N", in a new page of BROWSER (OPTIONS as newPage's) and
+// waits until its loop has paused after frame STOP.
+export async function openStopped(browser, url, stop, options = {}) {
+  const { page, errors } = await newPage(browser, options);
+  await page.goto(`${url}?stop=${stop}`);
+  await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, stop);
+  assert.equal(await page.evaluate('window.vornStopped'), stop);
+  return { page, errors };
+}
+
 // Runs a page opened with "?stop=N" on to frame FRAME; resolves to the frame reached.
 export const runTo = (page, frame) => page.evaluate((f) => window.vornRunTo(f), frame);
 

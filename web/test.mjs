@@ -113,15 +113,8 @@ after(async () => {
 // A new page that collects its errors, at a phone's size (or another device) with EMULATE.
 const newPage = (options) => support.newPage(browser, options);
 
-// Opens the page with "?stop=STOP" and waits until the loop has paused after frame STOP.
-async function openStopped(stop, options = {}) {
-  const { page, errors } = await newPage(options);
-  await page.goto(`${origin}/?stop=${stop}`);
-  await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, stop);
-  const reached = await page.evaluate('window.vornStopped');
-  assert.equal(reached, stop);
-  return { page, errors };
-}
+// Opens the page paused after frame STOP.
+const openStopped = (stop, options) => support.openStopped(browser, `${origin}/`, stop, options);
 
 async function assertFrame(page, folder, frame) {
   const expected = readPPM(frameFile(folder, frame));

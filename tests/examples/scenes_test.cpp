@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "program/assets.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -67,13 +66,6 @@ int32_t CellsShowing(const IMG *picture, uint8_t code) {
 
 class Scenes : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vorn4019-scenes-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // NAME's picture after FRAMES frames with KEYS ("F:KEY ..."), run with ARGS; null (and a
   // failure) unless the scene ended with status 0 and wrote it.
   Image Photo(const std::string &name, int32_t frames, const std::string &keys,
@@ -93,7 +85,8 @@ protected:
     fs::remove(file);
     return picture;
   }
-  fs::path dir;
+  TempFolder folder{"scenes-test"};
+  const fs::path dir = folder.path();
 };
 
 // Writes the committed picture dimmed with every pixel that differs in red, beside the new

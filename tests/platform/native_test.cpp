@@ -7,42 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "tests/support/scoped_env.h"
+
 namespace {
-
-// Sets or (for null) unsets the environment variable NAME for the length of a test, then puts
-// back what was there.
-class ScopedEnv {
-public:
-  ScopedEnv(const char *name, const char *value) : name_(name) {
-    const char *old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv &) = delete;
-  ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-  const char *name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // What RUN wrote on file descriptor 2, where the libraries beneath SDL print.
 std::string Stderr(const std::function<void()> &run) {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "raster/img.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -194,31 +194,6 @@ TEST_F(SdldpyTest, SetModeRefusesNegativeSizesAndPassesZeroOn) {
   EXPECT_EQ(display->height, 0);
 }
 
-// The environment variable NAME set to VALUE (null: unset) for the life of the record, then
-// restored.
-struct ScopedVariable {
-  std::string name;
-  bool had = false;
-  std::string old;
-  ScopedVariable(const char *variable, const char *value) : name(variable) {
-    const char *now = std::getenv(variable);
-    had = now != nullptr;
-    if (had) old = now;
-    if (value != nullptr) {
-      setenv(variable, value, 1);
-    } else {
-      unsetenv(variable);
-    }
-  }
-  ~ScopedVariable() {
-    if (had) {
-      setenv(name.c_str(), old.c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-};
-
 // The dummy driver draws nowhere: its window counts as seen only when SDL_VIDEODRIVER asked
 // for it by name; otherwise the line says which display was missing, cut to the room given.
 TEST_F(SdldpyTest, SeenOnlyWhenADriverThatDrawsNowhereWasAskedFor) {
@@ -237,9 +212,9 @@ TEST_F(SdldpyTest, SeenOnlyWhenADriverThatDrawsNowhereWasAskedFor) {
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER " << (c.driver != nullptr ? c.driver : "unset")
                                     << ", " << c.size << " bytes");
-    ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
-    ScopedVariable x11("DISPLAY", c.x11);
-    ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
+    ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    ScopedEnv x11("DISPLAY", c.x11);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     char why[256];
     std::memset(why, 'x', sizeof why);
     EXPECT_EQ(SDLDPYSeen(display, why, c.size), c.seen);
