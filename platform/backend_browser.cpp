@@ -56,13 +56,17 @@ void LoopBrowser(BACKENDFRAME frame, int32_t period) {
 }
 
 void EndBrowser(void) {
-  emscripten_cancel_main_loop();
-  BACKENDCloseAudio();
+  BACKENDBrowserStop();
   // The page gives the keys back to the browser, lets its audio rest and says so.
   EM_ASM(Module['loopEnded']());
 }
 
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void BACKENDBrowserStop(void) {
+  emscripten_cancel_main_loop();
+  BACKENDCloseAudio();
+}
 
 const BACKEND BACKENDBROWSER = {
     .name = "browser",

@@ -26,3 +26,9 @@
 #include "platform/backend.h"
 
 extern const BACKEND BACKENDBROWSER;
+
+// Stops the loop and closes the sound device through the seam, as the end entry does but
+// without telling the page: the page's own stop after an error (Module.halt in
+// platform/browser.js) calls it, so the device is never closed behind the seam's back. Nothing
+// happens to what is stopped already.
+extern "C" void BACKENDBrowserStop(void);

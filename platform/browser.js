@@ -8,8 +8,8 @@
 //   Module.soundRunning()   whether the sound plays
 //   Module.loopRunning()    whether the program's loop runs (false before it starts and
 //                           after its end)
-//   Module.halt()           after an error: takes no more keys, closes the sound device and
-//                           suspends the browser's audio
+//   Module.halt()           after an error: takes no more keys, stops the loop, closes the
+//                           sound device and suspends the browser's audio
 // and calls the page's Module.onLoopStart() and Module.onLoopEnd() when its loop starts or
 // ends (the back end's loop and end entries call loopStarted and loopEnded).
 (function () {
@@ -77,7 +77,9 @@
   // when the program opens the device again. A stopped page then costs nothing.
   Module['halt'] = function () {
     running = false;
-    if (typeof _SDL_CloseAudio === 'function') _SDL_CloseAudio();
+    // Through the seam, which then knows the device is closed (absent when the module never
+    // started).
+    if (typeof _BACKENDBrowserStop === 'function') _BACKENDBrowserStop();
     var audio = context();
     if (audio && audio['state'] === 'running') audio['suspend']();
   };

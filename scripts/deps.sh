@@ -54,13 +54,17 @@ vorn_need_web_tests() {
     echo "cannot install npm" >&2
     return 1
   }
-  [ -d web/node_modules/puppeteer-core ] && return 0
+  # The lockfile the folder was installed from is kept beside it: a changed lockfile (a version
+  # moved on) installs again, an unchanged one installs nothing.
+  local stamp=web/node_modules/.installed-from-package-lock.json
+  cmp -s web/package-lock.json "$stamp" && return 0
   echo "Installing the node packages of the page's tests into web/node_modules" >&2
   # puppeteer-core never downloads a browser; the tests drive the system's chromium.
   npm ci --prefix web --no-audit --no-fund --loglevel=error >&2 || {
     echo "cannot install the node packages of web/package.json" >&2
     return 1
   }
+  cp web/package-lock.json "$stamp"
 }
 
 # vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a

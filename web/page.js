@@ -184,7 +184,10 @@ function vornPage(options) {
   // much has come and why it failed; the script then starts the module compiled here.
   function kilobytes(n) { return Math.round(n / 1024) + " KB"; }
   function progress(response) {
-    var total = parseInt(response.headers.get("Content-Length") || "0", 10);
+    // A server that compresses the module gives its compressed length, while the reader counts
+    // the bytes as they come out: the total is shown only when the two count the same bytes.
+    var encoded = (response.headers.get("Content-Encoding") || "identity") !== "identity";
+    var total = encoded ? 0 : parseInt(response.headers.get("Content-Length") || "0", 10);
     if (!response.body || !response.body.getReader) return response.arrayBuffer();
     var reader = response.body.getReader();
     var parts = [];

@@ -120,8 +120,7 @@ TEST_F(Scenes, EachPictureIsTheCommittedOne) {
     SCOPED_TRACE(name);
     const std::string committed = std::string(VORN_SOURCE_DIR) + "/docs/examples/" + name + ".png";
     const std::string converted = (dir / (name + "-committed.ppm")).string();
-    const ProcessRun convert =
-        RunProcess({"/bin/sh", "-c", "convert '" + committed + "' ppm:'" + converted + "'"}, {}, 60);
+    const ProcessRun convert = RunProcess({"convert", committed, "ppm:" + converted}, {}, 60);
     ASSERT_EQ(convert.status, 0) << "cannot read " << committed << ": " << convert.said;
     const Image expected(IMGLoadPNM(converted.c_str()));
     const Image now = Photo(name, frames, keys);

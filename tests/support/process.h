@@ -44,7 +44,7 @@ inline ProcessRun RunProcess(const std::vector<std::string> &args, const std::ve
     std::vector<char *> argv;
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data()); // a bare name is looked up on PATH
     ::_exit(127);
   }
   // The end is what is awaited: looked for every few milliseconds until the deadline.
