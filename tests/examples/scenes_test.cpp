@@ -16,8 +16,8 @@
 #include "program/assets.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
-#include "tests/support/process.h"
 
 namespace {
 

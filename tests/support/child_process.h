@@ -1,10 +1,18 @@
 // A program run as a child process that a test can signal and wait for: its standard input is
-// /dev/null, its standard output and error go to files the test names, and every wait has a
-// deadline, so a child that hangs fails the test instead of holding it.
+// /dev/null, its standard output and error go to files the test names, settings may be added
+// to its environment, and every wait has a deadline, so a child that hangs fails the test
+// instead of holding it. RunProcess below runs one to its end, as a person runs a program:
+//
+//   ProcessRun run = RunProcess({"build/examples/keys"}, {"VORN_PICTURE=keys.ppm"}, 60);
+//   EXPECT_TRUE(run.ended); EXPECT_EQ(run.status, 0);
 #pragma once
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,15 +26,20 @@
 struct ChildProcess {
   pid_t pid = -1;
 
-  // Starts ARGS[0] with ARGS (once the child before it has ended), standard output into OUT
-  // and standard error into ERR (files made or truncated; "" for /dev/null). False when it
-  // could not be started.
-  bool Start(const std::vector<std::string> &args, const std::string &out, const std::string &err) {
+  // Starts ARGS[0] (a bare name is looked up on PATH) with ARGS (once the child before it has
+  // ended), standard output into OUT and standard error into ERR (files made or truncated; ""
+  // for /dev/null), with the settings ENV ("NAME=value") added to its environment. False when
+  // it could not be started.
+  bool Start(const std::vector<std::string> &args, const std::string &out, const std::string &err,
+             const std::vector<std::string> &env = {}) {
+    if (args.empty()) return false;
     std::vector<char *> argv;
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     ended = false;
     raw = 0;
+    // What the test has buffered is written before the child could write it a second time.
+    std::fflush(nullptr);
     pid = ::fork();
     if (pid == 0) {
       const int in = ::open("/dev/null", O_RDONLY);
@@ -36,7 +49,8 @@ struct ChildProcess {
       ::dup2(in, 0);
       ::dup2(o, 1);
       ::dup2(e, 2);
-      ::execv(argv[0], argv.data());
+      for (const std::string &setting : env) ::putenv(::strdup(setting.c_str()));
+      ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
     return pid > 0;
@@ -88,3 +102,34 @@ private:
   bool ended = false;
   int raw = 0;
 };
+
+struct ProcessRun {
+  bool ended = false; // it ended by itself before the deadline
+  int status = -1;    // its exit status, 0 to 255; -1 when a signal ended it or it was killed
+  std::string said;   // what it wrote on standard error
+};
+
+// Runs ARGS with the settings ENV added to its environment until it ends, for at most SECONDS
+// (it is killed then), and keeps what it wrote on standard error.
+inline ProcessRun RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env,
+                             int seconds) {
+  ProcessRun run;
+  // What it says goes to a file of its own, read once it has ended.
+  std::string said = (std::filesystem::temp_directory_path() / "vorn4019-process-stderr.XXXXXX").string();
+  const int saidfd = ::mkstemp(said.data());
+  if (saidfd < 0) return run;
+  ::close(saidfd);
+  ChildProcess child;
+  if (child.Start(args, "", said, env)) {
+    const int status = child.Wait(seconds);
+    run.ended = status != -1;
+    run.status = child.Signalled() ? -1 : status;
+  }
+  std::FILE *file = std::fopen(said.c_str(), "rb");
+  char chunk[256];
+  for (size_t n; file != nullptr && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    run.said.append(chunk, n);
+  if (file != nullptr) std::fclose(file);
+  ::unlink(said.c_str());
+  return run;
+}
