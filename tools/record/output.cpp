@@ -34,6 +34,15 @@ uint8_t Finish(uint8_t written, int error, const char *name) {
   return written ? 1 : OUTPUTFail(name, error);
 }
 
+// Writes WHAT to NAME with one of the library's writers, which leaves errno saying why it failed.
+template <typename Thing>
+uint8_t SaveWith(uint8_t (*writer)(const Thing *, const char *), const Thing *what, const char *name) {
+  if (!OUTPUTWritable(name)) return 0;
+  errno = 0;
+  const uint8_t written = writer(what, name);
+  return Finish(written, errno, name);
+}
+
 // DIR without a trailing separator, so that its parent is the folder above it. Dots stay, as
 // the system reads them ("a/../b" needs a folder a).
 fs::path Folder(const char *dir) {
@@ -90,31 +99,19 @@ uint8_t OUTPUTFail(const char *name, int error) {
 }
 
 uint8_t OUTPUTSavePPM(const IMG *image, const char *name) {
-  if (!OUTPUTWritable(name)) return 0;
-  errno = 0;
-  const uint8_t written = IMGSavePPM(image, name);
-  return Finish(written, errno, name);
+  return SaveWith(IMGSavePPM, image, name);
 }
 
 uint8_t OUTPUTSavePGM(const BYTEMAP *map, const char *name) {
-  if (!OUTPUTWritable(name)) return 0;
-  errno = 0;
-  const uint8_t written = BYTEMAPSavePGM(map, name);
-  return Finish(written, errno, name);
+  return SaveWith(BYTEMAPSavePGM, map, name);
 }
 
 uint8_t OUTPUTSavePNG(const IMG *image, const char *name) {
-  if (!OUTPUTWritable(name)) return 0;
-  errno = 0;
-  const uint8_t written = PNGFILESaveIMG(image, name);
-  return Finish(written, errno, name);
+  return SaveWith(PNGFILESaveIMG, image, name);
 }
 
 uint8_t OUTPUTSavePNGGrey(const BYTEMAP *map, const char *name) {
-  if (!OUTPUTWritable(name)) return 0;
-  errno = 0;
-  const uint8_t written = PNGFILESaveBYTEMAP(map, name);
-  return Finish(written, errno, name);
+  return SaveWith(PNGFILESaveBYTEMAP, map, name);
 }
 
 uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name) {
@@ -132,10 +129,7 @@ uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name) {
 }
 
 uint8_t OUTPUTSaveWAV(const SAMPLE *sample, const char *name) {
-  if (!OUTPUTWritable(name)) return 0;
-  errno = 0;
-  const uint8_t written = WAVSaveSAMPLE(sample, name);
-  return Finish(written, errno, name);
+  return SaveWith(WAVSaveSAMPLE, sample, name);
 }
 
 uint8_t OUTPUTCanMakeFolder(const char *dir) {
