@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reason.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tests/raster/raster_api.h"
@@ -479,9 +480,10 @@ TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
   IMGFree(&image2);
 }
 
-// Writes that fail from byte K on, for every K from 0 to the file's length for small rasters and
-// around the writers' block boundaries for larger ones: the writer gives 0 with its error print
-// unless the whole file fit, and what reached the file is the start of the right bytes.
+// A good file overwritten where writes fail from byte K on, for every K from 0 to the file's
+// length for small rasters and around the writers' block boundaries for larger ones: the writer
+// gives 0 with its error print and its reason unless the whole file fit, and then the old file is
+// as it was and no temporary is left beside it.
 TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
   BYTEMAP *map = BytemapFromPicture("...\n...\n");
   const uint8_t grey[] = {0, 10, 65, 255, 13, 128};
@@ -531,6 +533,7 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
        "IMG error\n", bigimagebytes, around(bigimagebytes.size(), 27)},
   };
   const std::string path = (dir / "out").string();
+  const Bytes old = "P5\n1 1\n255\n\x07";
   for (const auto &c : cases) {
     std::vector<size_t> limits = c.limits;
     for (size_t k = 0; limits.empty() && k <= c.bytes.size(); k++) limits.push_back(k);
@@ -538,13 +541,20 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
     for (size_t k : limits) {
       SCOPED_TRACE(testing::Message()
                    << c.name << ", writes fail from byte " << k << " of " << c.bytes.size());
+      Write(old, "out");
       c.debug = 1;
-      LimitedRun run = WithFileSizeLimit(k, [&] { return int(c.save(path.c_str())); });
+      LimitedRun run = WithFileSizeLimit(k, [&] {
+        REASONClear();
+        const int result = c.save(path.c_str());
+        std::printf("%s", REASONText());
+        return result;
+      });
       c.debug = 0;
       const bool fits = k >= c.bytes.size();
       EXPECT_EQ(run.result, fits ? 1 : 0);
-      EXPECT_EQ(run.printed, fits ? "" : c.error);
-      EXPECT_EQ(ReadText(path), c.bytes.substr(0, k));
+      EXPECT_EQ(run.printed, fits ? "" : c.error + path + ": File too large");
+      EXPECT_EQ(ReadText(path), fits ? c.bytes : old);
+      EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out"});
     }
   }
   BYTEMAPFree(&map);

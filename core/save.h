@@ -1,0 +1,45 @@
+// SAVE: writes a named file so that a failure never destroys what was there. Every writer of
+// the library that takes a file name (IMGSavePPM, BYTEMAPSavePGM, TXTFileWrite, SAMPLESaveWAV)
+// goes through SAVEFile.
+//
+// A regular file (or a name not yet taken) is written into a new temporary file in the same
+// folder, which is renamed over the name only when it is complete: on any failure the old file
+// stays byte for byte as it was and the temporary is removed. The new file keeps the old one's
+// permissions (and its owner and group where the system allows); a new name gets the usual
+// permissions (0666 less the umask). A symbolic link is written through: its target is replaced
+// and the link stays. A name that is not a regular file (a character device such as /dev/null,
+// a FIFO, /dev/stdout) is opened and written directly and never removed, whatever happens. A
+// folder is refused. Where no temporary can be made beside the file (a folder that may not be
+// written) the save fails with that reason and changes nothing; so does a file this process
+// may not write (a read-only file is not replaced).
+//
+// Usage:
+//
+//   struct Greeting {
+//     static uint8_t Write(std::FILE *file, void *context) {
+//       const char *text = static_cast<const char *>(context);
+//       return std::fputs(text, file) >= 0 ? 1 : 0;
+//     }
+//   };
+//   char text[] = "hello\n";
+//   if (!SAVEFile("greeting.txt", Greeting::Write, text))
+//     std::fprintf(stderr, "demo: %s\n", REASONText());
+//
+// Failures leave their reason (core/reason.h): "out.ppm: No space left on device", "out.ppm:
+// cannot make a temporary file beside it: Permission denied", with errno the system's code.
+//
+// Threading: any thread; the temporary's name is unique to the process and the call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/reason.h"
+
+// Writes the whole file into FILE (opened "wb") and returns 1, or 0 when a write failed; CONTEXT
+// is what the caller handed SAVEFile.
+using SAVEWriter = uint8_t (*)(std::FILE *file, void *context);
+
+// Writes NAME with WRITE as above. 1 when WRITE returned 1 and every byte reached the file (the
+// close and the rename included); 0 otherwise or for a null name or writer, with the reason.
+uint8_t SAVEFile(const char *name, SAVEWriter write, void *context);
