@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -52,54 +54,84 @@ bool Resolve(const char *name, std::string &target) {
   return false;
 }
 
-// Runs WRITE over FILE and closes it; 0 with ERROR the system's code (0 when it gave none)
-// when a write or the close failed.
-uint8_t WriteAndClose(std::FILE *file, SAVEWriter write, void *context, int &error) {
-  errno = 0;
-  uint8_t ok = write(file, context);
-  if (ok) ok = std::fflush(file) == 0 && !std::ferror(file);
-  error = ok ? 0 : errno;
-  errno = 0;
-  if (std::fclose(file) != 0 && ok) {
-    ok = 0;
-    error = errno;
-  }
-  return ok;
-}
-
-uint8_t Fail(int error, const char *name) {
+void Fail(int error, const char *name) {
   if (error == 0) {
     REASONSet("%s: a write failed", name);
   } else {
     REASONSetSystem(error, "%s", name);
   }
-  return 0;
 }
 
-// Writes a name that is no regular file straight into it, never removing it.
-uint8_t SaveDirectly(const char *name, SAVEWriter write, void *context) {
-  std::FILE *file = std::fopen(name, "wb");
-  if (file == nullptr) return Fail(errno, name);
-  int error = 0;
-  return WriteAndClose(file, write, context, error) ? 1 : Fail(error, name);
+char *Own(const std::string &text) {
+  return ::strdup(text.c_str());
+}
+
+void Release(SAVEFILE *save) {
+  std::free(save->name);
+  std::free(save->temporary);
+  std::free(save->target);
+  std::free(save);
+}
+
+// A record for NAME writing into FILE (the temporary TEMPORARY renamed to TARGET, or directly
+// when TEMPORARY is empty); null when it cannot be allocated.
+SAVEFILE *Make(const char *name, std::FILE *file, const std::string &temporary, const std::string &target) {
+  auto *save = static_cast<SAVEFILE *>(std::calloc(1, sizeof(SAVEFILE)));
+  if (save == nullptr) return nullptr;
+  save->file = file;
+  save->name = ::strdup(name);
+  save->target = Own(target);
+  save->temporary = temporary.empty() ? nullptr : Own(temporary);
+  if (save->name == nullptr || save->target == nullptr ||
+      (!temporary.empty() && save->temporary == nullptr)) {
+    Release(save);
+    return nullptr;
+  }
+  return save;
+}
+
+// Gives up a save that could not be recorded: the stream closed, the temporary removed.
+SAVEFILE *Abandon(const char *name, std::FILE *file, const std::string &temporary) {
+  std::fclose(file);
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  REASONSetSystem(ENOMEM, "%s", name);
+  return nullptr;
 }
 
 } // namespace
 
-uint8_t SAVEFile(const char *name, SAVEWriter write, void *context) {
-  if (name == nullptr || write == nullptr) {
-    REASONSet("SAVEFile: %s", name == nullptr ? "no file name" : "no writer");
-    return 0;
+SAVEFILE *SAVEOpen(const char *name) {
+  if (name == nullptr) {
+    REASONSet("SAVEFile: no file name");
+    return nullptr;
   }
   std::string target;
-  if (!Resolve(name, target)) return 0;
+  if (!Resolve(name, target)) return nullptr;
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return Fail(errno, name);
-  if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR, name);
-  if (exists && !S_ISREG(old.st_mode)) return SaveDirectly(name, write, context);
+  if (!exists && errno != ENOENT) {
+    Fail(errno, name);
+    return nullptr;
+  }
+  if (exists && S_ISDIR(old.st_mode)) {
+    Fail(EISDIR, name);
+    return nullptr;
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device, a FIFO, a terminal: written as it is, never replaced or removed.
+    std::FILE *file = std::fopen(name, "wb");
+    if (file == nullptr) {
+      Fail(errno, name);
+      return nullptr;
+    }
+    SAVEFILE *save = Make(name, file, "", target);
+    return save != nullptr ? save : Abandon(name, file, "");
+  }
   // A file its owner made read-only stays protected, as it was when it was opened for writing.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return Fail(errno, name);
+  if (exists && ::access(target.c_str(), W_OK) != 0) {
+    Fail(errno, name);
+    return nullptr;
+  }
 
   // The temporary is made with the permissions a new file gets, so that the umask applies.
   const std::string folder = FolderOf(target);
@@ -113,7 +145,7 @@ uint8_t SAVEFile(const char *name, SAVEWriter write, void *context) {
   }
   if (fd < 0) {
     REASONSetSystem(errno, "%s: cannot make a temporary file beside it", name);
-    return 0;
+    return nullptr;
   }
   if (exists) {
     // The owner may be out of reach (not root); the permissions are not.
@@ -125,17 +157,52 @@ uint8_t SAVEFile(const char *name, SAVEWriter write, void *context) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
-    return Fail(error, name);
+    Fail(error, name);
+    return nullptr;
   }
-  int error = 0;
-  if (!WriteAndClose(file, write, context, error)) {
-    ::unlink(temporary.c_str());
-    return Fail(error, name);
+  SAVEFILE *save = Make(name, file, temporary, target);
+  return save != nullptr ? save : Abandon(name, file, temporary);
+}
+
+uint8_t SAVEClose(SAVEFILE **save, uint8_t written) {
+  if (save == nullptr || *save == nullptr) {
+    REASONSet("SAVEClose: no save");
+    return 0;
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+  SAVEFILE *s = *save;
+  *save = nullptr;
+  int error = written ? 0 : errno;
+  uint8_t ok = written;
+  if (ok) {
+    errno = 0;
+    ok = std::fflush(s->file) == 0 && !std::ferror(s->file);
+    if (!ok) error = errno;
+  }
+  errno = 0;
+  if (std::fclose(s->file) != 0 && ok) {
+    ok = 0;
     error = errno;
-    ::unlink(temporary.c_str());
-    return Fail(error, name);
   }
-  return 1;
+  if (ok && s->temporary != nullptr && ::rename(s->temporary, s->target) != 0) {
+    ok = 0;
+    error = errno;
+  }
+  if (!ok) {
+    if (s->temporary != nullptr) ::unlink(s->temporary);
+    Fail(error, s->name);
+  }
+  Release(s);
+  return ok;
+}
+
+uint8_t SAVEFile(const char *name, SAVEWriter write, void *context) {
+  if (write == nullptr) {
+    REASONSet("SAVEFile: no writer");
+    return 0;
+  }
+  SAVEFILE *save = SAVEOpen(name);
+  if (save == nullptr) return 0;
+  errno = 0;
+  const uint8_t written = write(save->file, context);
+  return SAVEClose(&save, written);
 }

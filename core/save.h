@@ -36,6 +36,14 @@
 
 #include "core/reason.h"
 
+// A file being saved: written into `file`, put in place by SAVEClose.
+struct SAVEFILE {
+  std::FILE *file; // the stream to write (the temporary, or the target itself), binary
+  char *name;      // the name given to SAVEOpen, owned
+  char *temporary; // the temporary beside the target, owned; null when writing directly
+  char *target;    // where the temporary is renamed to (the end of the links), owned
+};
+
 // Writes the whole file into FILE (opened "wb") and returns 1, or 0 when a write failed; CONTEXT
 // is what the caller handed SAVEFile.
 using SAVEWriter = uint8_t (*)(std::FILE *file, void *context);
@@ -43,3 +51,12 @@ using SAVEWriter = uint8_t (*)(std::FILE *file, void *context);
 // Writes NAME with WRITE as above. 1 when WRITE returned 1 and every byte reached the file (the
 // close and the rename included); 0 otherwise or for a null name or writer, with the reason.
 uint8_t SAVEFile(const char *name, SAVEWriter write, void *context);
+
+// The same in two steps, for a writer that streams or seeks (a temporary is a regular file): a
+// new record whose `file` takes the bytes, or null with the reason, nothing changed.
+SAVEFILE *SAVEOpen(const char *name);
+// Ends the save and frees the record, setting *save to null. With WRITTEN 1 the stream is
+// flushed, closed and, when whole, put in place: 1. With WRITTEN 0 (the caller's writing failed)
+// or when anything fails, the temporary is removed and the old file stays: 0, with the reason
+// (for WRITTEN 0, errno's value at the call is taken as the system's reason, when not 0).
+uint8_t SAVEClose(SAVEFILE **save, uint8_t written);

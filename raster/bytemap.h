@@ -54,8 +54,9 @@ void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination);
 // their low byte, P1 and P4 bits become 0 or 255, P3 and P6 (r + g + b) / 3; numbers are not
 // clipped and the maximum is ignored. Null (with BYTEMAPError) on a null argument, a file that
 // cannot be opened, a bad magic, a zero size, a size whose value count overflows a signed
-// 32-bit value, or data that end inside the header, a comment or a plain raster. A raw raster
-// that ends early reads its missing bytes with every bit set (255).
+// 32-bit value, or data that end inside the header, a comment or a plain raster, each with its
+// reason. A raw raster that ends early reads its missing bytes with every bit set (255), and
+// leaves its reason as IMGLoadPNM does.
 // Where these readers differ from netpbm's own tools, by design: a comment runs from '#' to
 // the next line feed only (a carriage return does not end it); the file reader takes the one
 // byte that ends a header number as part of that number and never looks at it again, so a '#'
@@ -69,9 +70,9 @@ BYTEMAP *BYTEMAPLoadPNM(const char *name);
 // pixels).
 BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size);
 // Writes a raw grey (P5) file: "P5\nW H\n255\n", then one byte per value. 1 written; 0 (with
-// BYTEMAPError) for a null argument, a zero size, a file that cannot be opened, or a write or
-// close that failed (a disk full, a file-size limit): a file left behind then is incomplete and
-// the caller removes it.
+// BYTEMAPError and the reason) for a null argument, a zero size, a file that cannot be made, or
+// a write that failed (a disk full, a file-size limit). Written through a temporary as
+// IMGSavePPM is: after a failure the old file is as it was and nothing is left.
 uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name);
 // The text form "BYTEMAP{\nP3\nW H\n255\n" + each value as three "%3d " fields, six values to
 // a line, + "}\n" ("BYTEMAP{}" for an empty map); new text the caller frees with std::free, or

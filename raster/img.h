@@ -54,8 +54,10 @@ void IMGCopyInto(const IMG *source, IMG *destination);
 // (r << 16) | (g << 8) | b; numbers are not clipped and the maximum is ignored. Null (with
 // IMGError) on a null argument, a file that cannot be opened, a bad magic, a zero size, a size
 // whose pixel count or bytes overflow a signed 32-bit value, or data that end inside the header,
-// a comment or a plain raster. A raw raster that ends early reads its missing bytes with every
-// bit set (0xFFFFFFFF; 0xFFFFFF in P4).
+// a comment or a plain raster, each with its reason ("in.ppm: the data end inside the header").
+// A raw raster that ends early reads its missing bytes with every bit set (0xFFFFFFFF; 0xFFFFFF
+// in P4) and is no failure, but leaves its reason all the same ("font.ppm: the header says
+// 256 x 80 but the raster ends after 120 bytes"): clear it first (REASONClear) to tell.
 // Where these readers differ from netpbm's own tools, by design: a comment runs from '#' to
 // the next line feed only (a carriage return does not end it); the file reader takes the one
 // byte that ends a header number as part of that number and never looks at it again, so a '#'
@@ -69,9 +71,11 @@ IMG *IMGLoadPNM(const char *name);
 // pixels). The built-in font image: IMGParsePNM(fontimage, sizeof fontimage).
 IMG *IMGParsePNM(const void *data, int32_t size);
 // Writes a raw colour (P6) file: "P6\n", one comment line, "W H\n255\n", then red, green and
-// blue bytes of each pixel. 1 written; 0 (with IMGError) for a null argument, a zero size, a file
-// that cannot be opened, or a write or close that failed (a disk full, a file-size limit): a
-// file left behind then is incomplete and the caller removes it.
+// blue bytes of each pixel. 1 written; 0 (with IMGError and the reason) for a null argument, a
+// zero size, a file that cannot be made, or a write that failed (a disk full, a file-size
+// limit). The file is written through a temporary beside it and renamed into place when whole,
+// so after a failure the old file is as it was and nothing is left; a name that is no regular
+// file (a device, a FIFO) is written directly and never removed (core/save.h).
 uint8_t IMGSavePPM(const IMG *image, const char *name);
 // The text form "IMG{\nP3\nW H\n255\n" + three "%3d " channels per pixel, six pixels to a line,
 // + "}\n" ("IMG{}" for an empty image); new text the caller frees with std::free, or null.
