@@ -1,5 +1,15 @@
 // SAMPLE: a PCM sound, a growable run of signed 32-bit mono values at 44100 per second.
 //
+// Usage:
+//
+//   SAMPLE *tone = SAMPLENew();
+//   SAMPLESetLength(tone, 44100); // one second at 44100 values per second
+//   for (int32_t i = 0; i < tone->length; i++) SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i); // 441 Hz
+//   std::FILE *raw = std::fopen("tone.raw", "wb");
+//   SAMPLEWriteRaw(tone, raw, 16, 'l'); // signed 16-bit little-endian, as the device plays it
+//   std::fclose(raw);
+//   SAMPLEFree(&tone);
+//
 // Playback sends only the low two bytes of each value (signed 16-bit), so values meant to be
 // heard stay within -32768..32767; the 32-bit width is headroom for mixing. Sums, products and
 // left shifts wrap modulo 2^32 and nothing clamps except the raw stream writer.

@@ -3,6 +3,19 @@
 // character code per cell, drawn by the font renderer at the map's x, y); the same type holds
 // grey levels read from netpbm data and serves as a mask or table for drawing.
 //
+// Usage:
+//
+//   #include "core/reason.h"
+//
+//   BYTEMAP *grid = BYTEMAPNew();
+//   BYTEMAPResize(grid, 32, 32); // a 32 x 32 console grid of zeros
+//   BYTEMAPSetPixel(grid, 0, 0, 'A');
+//   if (!BYTEMAPSavePGM(grid, "grid.pgm")) std::fprintf(stderr, "%s\n", REASONText());
+//   BYTEMAP *back = BYTEMAPLoadPNM("grid.pgm");
+//   std::printf("%d\n", BYTEMAPEqual(grid, back)); // 1
+//   BYTEMAPFree(&back);
+//   BYTEMAPFree(&grid);
+//
 // Ownership: the record owns its value array; only BYTEMAPFree and BYTEMAPResize release it.
 // Other records (scroll texts, line trails) borrow a map. Every operation that makes a map
 // (BYTEMAPNew, BYTEMAPCopy) hands it to the caller, who frees it with BYTEMAPFree.

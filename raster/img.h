@@ -2,6 +2,19 @@
 // 8-15, blue in 0-7), row-major, top row first, that also carries a position for being drawn
 // into another image. The demo's frame image and the font image are IMGs.
 //
+// Usage:
+//
+//   #include "core/reason.h"
+//
+//   IMG *image = IMGLoadPNM("photo.ppm");
+//   if (image == nullptr) {
+//     std::fprintf(stderr, "%s\n", REASONText()); // "photo.ppm: No such file or directory"
+//     image = IMGNew();                              // 16 x 16, black
+//   }
+//   IMGSetPixel(image, 0, 0, 0xFF0000); // red at the top left
+//   if (!IMGSavePPM(image, "out.ppm")) std::fprintf(stderr, "%s\n", REASONText());
+//   IMGFree(&image);
+//
 // Ownership: the record owns its pixel array; only IMGFree and IMGResize release it. Other
 // records may borrow an image or own one. Every operation that makes an image (IMGNew, IMGCopy)
 // hands it to the caller, who frees it with IMGFree.

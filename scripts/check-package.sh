@@ -5,7 +5,9 @@
 # and icon, builds examples/ and the starter project examples/starter/ against the prefix with
 # CMake (find_package) and one example with pkg-config, runs each converter on a small input and
 # with bad arguments, and photographs each scene and the starter off-screen (VORN_PICTURE):
-# every scene's picture must be the one committed in docs/examples/.
+# every scene's picture must be the one committed in docs/examples/. Every installed header's
+# usage block is compiled against the package and run (scripts/usage-blocks.py), and the
+# installed examples are built with their plain Makefile and pkg-config.
 #
 #   scripts/check-package.sh [BUILD_DIR]    (default: build; it must be built already)
 #
@@ -89,6 +91,33 @@ while IFS= read -r header; do
   fi
 done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
 
+# Every installed header's usage block, made a program by scripts/usage-blocks.py, compiles
+# against the package and, unless it opens a window, runs to its end with status 0 in a folder of
+# its own (the files it writes stay there). A header of the library's folders without a block
+# fails.
+mkdir -p "$work/usage"
+if scripts/usage-blocks.py "$prefix/include/vorn4019" "$work/usage" --require core,raster,text,effects,audio \
+  >"$work/usage/list" 2>"$work/err"; then
+  pass
+else
+  fail "usage blocks: $(cat "$work/err")"
+fi
+while read -r source mode; do
+  name=${source%.cpp}
+  if ! (cd "$work/usage" && g++ -std=c++20 -Wall -Wextra -Werror -o "$name" "$source" "${pc_flags[@]}") \
+    2>"$work/err"; then
+    fail "the usage block of $name does not compile: $(head -5 "$work/err")"
+    continue
+  fi
+  pass
+  [ "$mode" = run ] || continue
+  mkdir -p "$work/usage/$name.run"
+  status=0
+  (cd "$work/usage/$name.run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 "../$name") \
+    >/dev/null 2>"$work/err" || status=$?
+  expect_equal "the usage block of $name runs" "$status" "0"
+done <"$work/usage/list"
+
 # The programs, their manual pages and the demo's desktop entry and icon, where man and a
 # desktop's menu look for them.
 share=$prefix/share
@@ -113,6 +142,7 @@ expect_manual() {
     sed 's/^ *//; s/ .*//')" "$name"
 }
 expect_manual vorn4019 6
+expect_manual vorn4019 3
 expect_manual vorn4019-record 1
 entry=$share/applications/vorn4019.desktop
 icon=$share/icons/hicolor/48x48/apps/vorn4019.png
@@ -187,6 +217,28 @@ else
 fi
 expect_usage "fontbanner without text" "$bin/fontbanner" "$work/x.ppm"
 expect_error "fontbanner into a missing folder" "cannot write" "$bin/fontbanner" "$work/no/x.ppm" "Hi"
+
+# The examples' sources installed under the package's doc folder, built there as the README
+# says with their plain Makefile (pkg-config, PREFIX on the command line and in the
+# environment's place), draw what the CMake builds draw.
+docs=$share/doc/vorn4019/examples
+if [ -f "$docs/Makefile" ] && [ -f "$docs/fontbanner.cpp" ] && [ -f "$docs/starter/intro.cpp" ]; then
+  pass
+else
+  fail "the examples are not installed under share/doc/vorn4019/examples"
+fi
+cp -r "$docs" "$work/make"
+if (unset PKG_CONFIG_PATH && make -C "$work/make" -j"$(nproc)" PREFIX="$prefix" CXXFLAGS="-O2 -Wall -Wextra -Werror") \
+  >"$work/err" 2>&1; then
+  pass
+  if "$work/make/fontbanner" "$work/banner-make.ppm" "Hi" "!" && cmp -s "$work/banner.ppm" "$work/banner-make.ppm"; then
+    pass
+  else
+    fail "fontbanner: the Makefile's build draws differently"
+  fi
+else
+  fail "make in the installed examples: $(tail -5 "$work/err")"
+fi
 
 # pcmconvert: 16-bit values swap their bytes, 16 to 8 bits keeps the high byte, unsigned 8-bit
 # data is centred on 0, and a last odd byte of 16-bit data is dropped.
