@@ -4,7 +4,8 @@
 //
 //   SAMPLE *tone = SAMPLENew();
 //   SAMPLESetLength(tone, 44100); // one second at 44100 values per second
-//   for (int32_t i = 0; i < tone->length; i++) SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i); // 441 Hz
+//   for (int32_t i = 0; i < tone->length; i++)
+//     SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i); // a square wave of 441 Hz
 //   std::FILE *raw = std::fopen("tone.raw", "wb");
 //   SAMPLEWriteRaw(tone, raw, 16, 'l'); // signed 16-bit little-endian, as the device plays it
 //   std::fclose(raw);
