@@ -240,6 +240,18 @@ else
   fail "make in the installed examples: $(tail -5 "$work/err")"
 fi
 
+# The README's Makefile and its minimal program, as they stand there, build and run.
+mkdir -p "$work/readme"
+awk '/^```make$/ { keep = 1; next } /^```$/ { keep = 0 } keep' README.md >"$work/readme/Makefile"
+awk '/^A minimal program:$/ { seen = 1 } seen && /^```cpp$/ { keep = 1; next } keep && /^```$/ { exit } keep' \
+  README.md >"$work/readme/dot.cpp"
+if (unset PKG_CONFIG_PATH && cd "$work/readme" && make PREFIX="$prefix" CXXFLAGS="-Wall -Wextra -Werror" &&
+  ./dot) >"$work/err" 2>&1; then
+  expect_equal "the README's program: dot.ppm" "$(sed -n 3p "$work/readme/dot.ppm")" "16 16"
+else
+  fail "the README's Makefile and program: $(tail -5 "$work/err")"
+fi
+
 # pcmconvert: 16-bit values swap their bytes, 16 to 8 bits keeps the high byte, unsigned 8-bit
 # data is centred on 0, and a last odd byte of 16-bit data is dropped.
 printf '\x34\x12\xff\xff\x00\x80\x07' >"$work/s16le.raw"
