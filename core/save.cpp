@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,35 +22,46 @@ constexpr int kMostTries = 100;
 
 std::atomic<uint32_t> made{0};
 
-std::string FolderOf(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Names are built in the C heap, never with an allocation that throws: a save that runs out
+// of memory fails with its reason like any other.
+char *Join(const char *first, size_t firstlength, const char *second) {
+  const size_t size = firstlength + std::strlen(second) + 1;
+  auto *text = static_cast<char *>(std::malloc(size));
+  if (text == nullptr) return nullptr;
+  std::memcpy(text, first, firstlength);
+  std::memcpy(text + firstlength, second, size - firstlength);
+  return text;
 }
 
-std::string BaseOf(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The length of PATH's folder part with its slash ("a/b" gives 2, "b" 0).
+size_t FolderLength(const char *path) {
+  const char *slash = std::strrchr(path, '/');
+  return slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
 }
 
-// Where NAME's bytes go: NAME itself, or the file at the end of its chain of symbolic links
-// (which need not exist yet). False, with the reason, for a loop or an unreadable link.
-bool Resolve(const char *name, std::string &target) {
-  target = name;
-  for (int links = 0; links < kMostLinks; links++) {
+// Where NAME's bytes go, in a new string: NAME itself, or the file at the end of its chain of
+// symbolic links (which need not exist yet). Null, with the reason, for a loop, an unreadable
+// link or no memory.
+char *Resolve(const char *name) {
+  char *target = ::strdup(name);
+  for (int links = 0; target != nullptr && links < kMostLinks; links++) {
     struct stat status;
-    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    if (::lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) return target;
     char link[4096];
-    const ssize_t length = ::readlink(target.c_str(), link, sizeof link - 1);
+    const ssize_t length = ::readlink(target, link, sizeof link - 1);
     if (length < 0) {
       REASONSetSystem(errno, "%s", name);
-      return false;
+      std::free(target);
+      return nullptr;
     }
     link[length] = '\0';
-    target = link[0] == '/' ? std::string(link) : FolderOf(target) + "/" + link;
+    char *next = link[0] == '/' ? ::strdup(link) : Join(target, FolderLength(target), link);
+    std::free(target);
+    target = next;
   }
-  REASONSetSystem(ELOOP, "%s", name);
-  return false;
+  REASONSetSystem(target == nullptr ? ENOMEM : ELOOP, "%s", name);
+  std::free(target);
+  return nullptr;
 }
 
 void Fail(int error, const char *name) {
@@ -62,10 +72,6 @@ void Fail(int error, const char *name) {
   }
 }
 
-char *Own(const std::string &text) {
-  return ::strdup(text.c_str());
-}
-
 void Release(SAVEFILE *save) {
   std::free(save->name);
   std::free(save->temporary);
@@ -73,29 +79,53 @@ void Release(SAVEFILE *save) {
   std::free(save);
 }
 
-// A record for NAME writing into FILE (the temporary TEMPORARY renamed to TARGET, or directly
-// when TEMPORARY is empty); null when it cannot be allocated.
-SAVEFILE *Make(const char *name, std::FILE *file, const std::string &temporary, const std::string &target) {
+// A record for NAME writing into FILE: the temporary TEMPORARY renamed to TARGET, or TARGET
+// itself when TEMPORARY is null. Takes both strings; null, everything released and the
+// temporary removed, when it cannot be allocated.
+SAVEFILE *Make(const char *name, std::FILE *file, char *temporary, char *target) {
   auto *save = static_cast<SAVEFILE *>(std::calloc(1, sizeof(SAVEFILE)));
-  if (save == nullptr) return nullptr;
-  save->file = file;
-  save->name = ::strdup(name);
-  save->target = Own(target);
-  save->temporary = temporary.empty() ? nullptr : Own(temporary);
-  if (save->name == nullptr || save->target == nullptr ||
-      (!temporary.empty() && save->temporary == nullptr)) {
-    Release(save);
+  char *copy = ::strdup(name);
+  if (save == nullptr || copy == nullptr) {
+    std::fclose(file);
+    if (temporary != nullptr) ::unlink(temporary);
+    std::free(save);
+    std::free(copy);
+    std::free(temporary);
+    std::free(target);
+    REASONSetSystem(ENOMEM, "%s", name);
     return nullptr;
   }
+  *save = SAVEFILE{file, copy, temporary, target};
   return save;
 }
 
-// Gives up a save that could not be recorded: the stream closed, the temporary removed.
-SAVEFILE *Abandon(const char *name, std::FILE *file, const std::string &temporary) {
-  std::fclose(file);
-  if (!temporary.empty()) ::unlink(temporary.c_str());
-  REASONSetSystem(ENOMEM, "%s", name);
-  return nullptr;
+// A new temporary beside TARGET, made with the permissions a new file gets (so the umask
+// applies): its descriptor, and its name in *TEMPORARY; -1 with errno when none can be made.
+int MakeTemporary(const char *target, char **temporary) {
+  const size_t folder = FolderLength(target);
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kMostTries; tries++) {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ".%ld-%u.tmp", static_cast<long>(::getpid()), made.fetch_add(1));
+    // FOLDER/.BASE.PID-N.tmp
+    char *base = Join(".", 1, target + folder);
+    char *hidden = base == nullptr ? nullptr : Join(base, std::strlen(base), tail);
+    std::free(base);
+    *temporary = hidden == nullptr ? nullptr : Join(target, folder, hidden);
+    std::free(hidden);
+    if (*temporary == nullptr) {
+      errno = ENOMEM;
+      return -1;
+    }
+    fd = ::open(*temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) break;
+    const int error = errno;
+    std::free(*temporary);
+    *temporary = nullptr;
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  return fd;
 }
 
 } // namespace
@@ -105,45 +135,36 @@ SAVEFILE *SAVEOpen(const char *name) {
     REASONSet("SAVEFile: no file name");
     return nullptr;
   }
-  std::string target;
-  if (!Resolve(name, target)) return nullptr;
+  char *target = Resolve(name);
+  if (target == nullptr) return nullptr;
   struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) {
-    Fail(errno, name);
-    return nullptr;
+  const bool exists = ::stat(target, &old) == 0;
+  int refused = 0;
+  if (!exists && errno != ENOENT) refused = errno;
+  if (exists && S_ISDIR(old.st_mode)) refused = EISDIR;
+  if (exists && S_ISREG(old.st_mode) && ::access(target, W_OK) != 0) {
+    // A file its owner made read-only stays protected, as it was when it was opened for writing.
+    refused = errno;
   }
-  if (exists && S_ISDIR(old.st_mode)) {
-    Fail(EISDIR, name);
+  if (refused != 0) {
+    std::free(target);
+    Fail(refused, name);
     return nullptr;
   }
   if (exists && !S_ISREG(old.st_mode)) {
     // A device, a FIFO, a terminal: written as it is, never replaced or removed.
     std::FILE *file = std::fopen(name, "wb");
     if (file == nullptr) {
+      std::free(target);
       Fail(errno, name);
       return nullptr;
     }
-    SAVEFILE *save = Make(name, file, "", target);
-    return save != nullptr ? save : Abandon(name, file, "");
+    return Make(name, file, nullptr, target);
   }
-  // A file its owner made read-only stays protected, as it was when it was opened for writing.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
-    Fail(errno, name);
-    return nullptr;
-  }
-
-  // The temporary is made with the permissions a new file gets, so that the umask applies.
-  const std::string folder = FolderOf(target);
-  std::string temporary;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < kMostTries; tries++) {
-    temporary = folder + "/." + BaseOf(target) + "." + std::to_string(::getpid()) + "-" +
-                std::to_string(made.fetch_add(1)) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  char *temporary = nullptr;
+  const int fd = MakeTemporary(target, &temporary);
   if (fd < 0) {
+    std::free(target);
     REASONSetSystem(errno, "%s: cannot make a temporary file beside it", name);
     return nullptr;
   }
@@ -156,12 +177,13 @@ SAVEFILE *SAVEOpen(const char *name) {
   if (file == nullptr) {
     const int error = errno;
     ::close(fd);
-    ::unlink(temporary.c_str());
+    ::unlink(temporary);
+    std::free(temporary);
+    std::free(target);
     Fail(error, name);
     return nullptr;
   }
-  SAVEFILE *save = Make(name, file, temporary, target);
-  return save != nullptr ? save : Abandon(name, file, temporary);
+  return Make(name, file, temporary, target);
 }
 
 uint8_t SAVEClose(SAVEFILE **save, uint8_t written) {
