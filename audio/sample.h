@@ -20,7 +20,9 @@
 // to `values` across those calls. Containers of SAMPLEs hold pointers and say who frees.
 //
 // Every operation refuses a null sample (and, where it reads values, a sample without storage),
-// calls SAMPLEError and changes nothing; results are then null, 0 or -1. All whole-sample
+// calls SAMPLEError and changes nothing; results are then null, 0 or -1. The text and raw
+// readers also leave their reason for a failure (core/reason.h): "SAMPLEFromASCII: the text says
+// 5 values but ends after 3". All whole-sample
 // operations work over the values in use (0 .. length - 1), never over spare capacity.
 //
 // Threading: none of its own. A SAMPLE that the sound output is playing is changed only with
