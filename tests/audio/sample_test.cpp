@@ -265,7 +265,6 @@ TEST_F(SampleTest, ExtractCutsTheRangeToTheSample) {
     int32_t from, to;
     bool made;
     Values want;
-    const char *reason = ""; // of a failure, after "SAMPLEFromASCII: "
   } cases[] = {
       {1, 3, true, {2, 3}}, {-5, 2, true, {1, 2}}, {2, 99, true, {3, 4}}, {-1, 99, true, {1, 2, 3, 4}},
       {2, 2, true, {}},     {6, 9, true, {}},      {3, 1, false, {}},
@@ -523,6 +522,7 @@ TEST_F(SampleTest, FromAsciiSeparatorsSignsAndFailures) {
     const char *text;
     bool made;
     Values want;
+    const char *reason = ""; // of a failure, after "SAMPLEFromASCII: "
   } cases[] = {
       {"SAMPLE{1\n-7\n}\n", true, {-7}},
       {"xxSAMPLE{ 2 , 10 , -3 }", true, {10, -3}},
