@@ -73,8 +73,7 @@ BACKEND table;
                  !made   ? "the program opened no window"
                  : error ? std::strerror(error)
                          : "the write failed");
-    struct stat after;
-    if (made && ours && lstat(file, &after) == 0 && S_ISREG(after.st_mode)) std::remove(file);
+    if (made && ours) std::remove(file);
   }
   IMGFree(&image);
   std::exit(written ? 0 : 1);
