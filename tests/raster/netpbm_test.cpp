@@ -714,9 +714,10 @@ TEST_F(NetpbmTest, RefusedSizesAndRectanglesSayWhy) {
   EXPECT_EQ(std::string(REASONText()),
             "BYTEMAPResize: 70000 x 70000 pixels are more than a map may hold (2147483647 bytes)");
   EXPECT_EQ(map->width, 16);
-  IMGFillRect(image, 10, 10, 8, 2, 0xFF);
-  EXPECT_EQ(std::string(REASONText()), "IMGFillRect: the rectangle at 10, 10 of 8 x 2 does not lie wholly "
-                                       "inside the 16 x 16 image, and is not clipped");
+  IMGResize(image, 20, 12);
+  IMGFillRect(image, 14, 10, 8, 2, 0xFF);
+  EXPECT_EQ(std::string(REASONText()), "IMGFillRect: the rectangle at 14, 10 of 8 x 2 does not lie wholly "
+                                       "inside the 20 x 12 image, and is not clipped");
   BYTEMAPDrawRect(map, 0, 0, 0, 1, 7);
   EXPECT_EQ(std::string(REASONText()), "BYTEMAPDrawRect: the rectangle at 0, 0 of 0 x 1 does not lie wholly "
                                        "inside the 16 x 16 map, and is not clipped");
