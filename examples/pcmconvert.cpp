@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "audio/sample.h"
+#include "core/save.h"
 #include "options.h"
 
 static const char usage[] =
@@ -59,8 +60,6 @@ static int Refuse(const char *format, const char *what) {
 static int Unwritten(const char *out, int error) {
   std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", out,
                error ? std::strerror(error) : "the write failed");
-  struct stat made;
-  if (stat(out, &made) == 0 && S_ISREG(made.st_mode)) std::remove(out);
   return 1;
 }
 
@@ -110,19 +109,20 @@ int main(int argc, char **argv) {
   if (to->width == 8) SAMPLEShiftRight(sample, 8);
   if (to->width == 24) SAMPLEShiftLeft(sample, 8);
   if (to->width == 32) SAMPLEShiftLeft(sample, 16);
+  // Written through a temporary beside OUT and put in place when whole (core/save.h): a write
+  // that fails leaves an old OUT as it was and nothing else, so nothing is removed here.
   errno = 0;
-  std::FILE *out = std::fopen(outname, "wb");
+  SAVEFILE *out = SAVEOpen(outname);
   if (!out) {
     SAMPLEFree(&sample);
     return std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", outname, std::strerror(errno)), 1;
   }
   // The writer leaves a failed write in the stream's error indicator, and the close may fail
   // in turn when its last bytes find no room.
-  SAMPLEWriteRaw(sample, out, to->width, to->order);
-  int failure = std::ferror(out) ? errno : 0;
+  errno = 0;
+  SAMPLEWriteRaw(sample, out->file, to->width, to->order);
+  const bool written = !std::ferror(out->file);
   SAMPLEFree(&sample);
-  const bool closed = std::fclose(out) == 0;
-  if (failure == 0 && !closed) failure = errno;
-  if (failure != 0 || !closed) return Unwritten(outname, failure);
+  if (!SAVEClose(&out, written)) return Unwritten(outname, errno);
   return 0;
 }
