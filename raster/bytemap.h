@@ -49,7 +49,7 @@ void BYTEMAPFree(BYTEMAP **map);
 // Replaces the values by a zeroed W x H array; the old contents are dropped, x and y stay.
 // Negative sizes, or sizes whose value count does not fit in a signed 32-bit value, are refused
 // and leave the map as it was; so does a new array that cannot be allocated (the old one is
-// released only once the new one is there), with BYTEMAPError.
+// released only once the new one is there), with BYTEMAPError and the reason.
 void BYTEMAPResize(BYTEMAP *map, int32_t w, int32_t h);
 // Sets every value to 0.
 void BYTEMAPClear(BYTEMAP *map);

@@ -40,7 +40,8 @@ void BYTEMAPBlitOpaque(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, 
                        int32_t dy, int32_t w, int32_t h);
 
 // Fills the W x H rectangle at (X, Y) with VALUE. Refused unless it lies wholly inside the map
-// and W, H >= 1 (no clipping). The demo clears its grid with (grid, 0, 0, width, height, 32).
+// and W, H >= 1 (no clipping), with BYTEMAPError and the reason; BYTEMAPFillRectClipped clips.
+// The demo clears its grid with (grid, 0, 0, width, height, 32).
 void BYTEMAPFillRect(BYTEMAP *map, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t value);
 // Fills a rectangle clipped to the map. A negative W (H) puts the rectangle left of (above) X
 // (Y): columns X - |W| to X - 1.

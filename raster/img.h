@@ -48,7 +48,8 @@ void IMGFree(IMG **image);
 // Replaces the pixels by a zeroed W x H array; the old contents are dropped, x and y stay.
 // Negative sizes, or sizes whose pixel count or byte size does not fit in a signed 32-bit value,
 // are refused and leave the image as it was; so does a new array that cannot be allocated (the
-// old one is released only once the new one is there), with IMGError.
+// old one is released only once the new one is there), with IMGError and the reason
+// ("IMGResize: 70000 x 70000 pixels are more than an image may hold (2147483647 bytes)").
 void IMGResize(IMG *image, int32_t w, int32_t h);
 // Sets every pixel to 0.
 void IMGClear(IMG *image);

@@ -50,7 +50,9 @@ void IMGBlitAddSaturate(const IMG *source, IMG *destination, int32_t sx, int32_t
                         int32_t w, int32_t h);
 
 // Fills the W x H rectangle at (X, Y) with VALUE. Refused unless it lies wholly inside the image
-// and W, H >= 1 (no clipping).
+// and W, H >= 1 (no clipping), with IMGError and the reason ("IMGFillRect: the rectangle at 14,
+// 10 of 8 x 2 does not lie wholly inside the 20 x 12 image, and is not clipped"). To fill what
+// lies inside of a larger rectangle, cut it to 0 .. width and 0 .. height first.
 void IMGFillRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value);
 // The outline of the W x H rectangle at (X, Y); the same strict rule as IMGFillRect.
 void IMGDrawRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value);
