@@ -96,13 +96,10 @@ struct Twin {
   // old array is released only once the new one is there.
   // WHAT names the caller in the reasons.
   static bool Resize(R *r, int32_t w, int32_t h, const char *what = nullptr) {
-    char resize[32];
-    if (what == nullptr) {
-      std::snprintf(resize, sizeof resize, "%sResize", Names<Pixel>::kModule);
-      what = resize;
-    }
     int64_t count = PixelCount<Pixel>(w, h);
     if (r == nullptr || count < 0) {
+      char resize[32];
+      if (what == nullptr) what = ResizeName(resize, sizeof resize);
       if (r == nullptr) {
         REASONSet("%s: no %s", what, Names<Pixel>::kKind);
       } else {
@@ -113,6 +110,8 @@ struct Twin {
     }
     Pixel *pixels = Allocate(count);
     if (pixels == nullptr) {
+      char resize[32];
+      if (what == nullptr) what = ResizeName(resize, sizeof resize);
       REASONSetSystem(ENOMEM, "%s: cannot hold %d x %d pixels", what, w, h);
       Error();
       return false;
@@ -138,6 +137,12 @@ struct Twin {
     }
     if (!Resize(r, static_cast<int32_t>(w), static_cast<int32_t>(h), what)) Free(&r);
     return r;
+  }
+
+  // "IMGResize" or "BYTEMAPResize" in BUFFER, made only when a failure is said.
+  static const char *ResizeName(char *buffer, size_t size) {
+    std::snprintf(buffer, size, "%sResize", Names<Pixel>::kModule);
+    return buffer;
   }
 
   static void TooLarge(int64_t w, int64_t h, const char *what) {
