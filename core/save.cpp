@@ -1,5 +1,6 @@
 #include "core/save.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +20,9 @@ namespace {
 constexpr int kMostLinks = 40;
 // Temporary names tried before giving up on a folder.
 constexpr int kMostTries = 100;
+// The most of a file's own name a temporary's name repeats: with the dot and the tail, well
+// within the 255 bytes a name may have.
+constexpr size_t kLongestBase = 200;
 
 std::atomic<uint32_t> made{0};
 
@@ -107,9 +111,9 @@ int MakeTemporary(const char *target, char **temporary) {
   for (int tries = 0; fd < 0 && tries < kMostTries; tries++) {
     char tail[64];
     std::snprintf(tail, sizeof tail, ".%ld-%u.tmp", static_cast<long>(::getpid()), made.fetch_add(1));
-    // FOLDER/.BASE.PID-N.tmp
+    // FOLDER/.BASE.PID-N.tmp, BASE cut so that a name the folder takes still fits with the rest.
     char *base = Join(".", 1, target + folder);
-    char *hidden = base == nullptr ? nullptr : Join(base, std::strlen(base), tail);
+    char *hidden = base == nullptr ? nullptr : Join(base, std::min(std::strlen(base), kLongestBase), tail);
     std::free(base);
     *temporary = hidden == nullptr ? nullptr : Join(target, folder, hidden);
     std::free(hidden);

@@ -54,6 +54,12 @@ TEST_F(SaveTest, ARegularFileIsReplacedWholeKeepingItsPermissions) {
   EXPECT_EQ(Mode(name) & 07777, 0640u);
   EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"kept.txt"});
 
+  // A name as long as a folder takes: the temporary's name beside it must still fit.
+  const std::string longest(255, 'n');
+  ASSERT_EQ(Save(dir / longest), 1) << REASONText();
+  EXPECT_EQ(ReadText(dir / longest), text);
+  fs::remove(dir / longest);
+
   const mode_t mask = ::umask(022);
   ASSERT_EQ(Save(dir / "new.txt"), 1);
   ::umask(mask);
