@@ -28,6 +28,9 @@
 // Failures leave their reason (core/reason.h): "out.ppm: No space left on device", "out.ppm:
 // cannot make a temporary file beside it: Permission denied", with errno the system's code.
 //
+// The temporary is a hidden file beside the target, ".NAME.PID-N.tmp" (NAME cut to 200 bytes).
+// A process killed in the middle of a save leaves it there, and the old file whole.
+//
 // Threading: any thread; the temporary's name is unique to the process and the call.
 #pragma once
 
