@@ -21,7 +21,8 @@
 //
 // Refusals: a null image or pixel array (and the other refusals listed) call IMGError and change
 // nothing; results are then null or 0. Pixel positions outside the image are never an error:
-// writes are ignored and reads give 0.
+// writes are ignored and reads give 0. The readers, parsers, savers and refused sizes also leave
+// the reason for their failure (core/reason.h), with errno the system's code or 0.
 //
 // Threading: main thread only; no locking.
 #pragma once
