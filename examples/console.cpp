@@ -15,6 +15,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "program/assets.h"
@@ -87,8 +88,7 @@ int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: console\n"), 0;
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "console: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "console: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, kColumns * 8, kRows * 8);
   char why[160];
@@ -112,6 +112,5 @@ int main(int argc, char *argv[]) {
   for (int32_t code = 0; code < 256; code++) BYTEMAPSetPixel(grid, code % 32, 2 + code / 32, code);
   Put(0, kTypeTop - 1, "type below, ESC ends:");
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

@@ -17,6 +17,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "program/assets.h"
@@ -92,8 +93,7 @@ int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: drawing\n"), 0;
   if (argc > 1)
     return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "drawing: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "drawing: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
   char why[160];
@@ -118,6 +118,5 @@ int main(int argc, char *argv[]) {
 
   IMGBlitOpaque(sheet, cell, 3 * 8, 0, 0, 0, 8, 8); // the font's fourth picture, a smiling face
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

@@ -16,6 +16,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "program/assets.h"
@@ -85,8 +86,7 @@ int32_t Frame(void) {
 int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: keys\n"), 0;
   if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "keys: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "keys: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
   char why[160];
@@ -103,6 +103,5 @@ int main(int argc, char *argv[]) {
   font->target = frame;
   QUITWatch();
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

@@ -21,6 +21,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
@@ -127,8 +128,7 @@ int main(int argc, char *argv[]) {
     SAMPLEShiftRight(copy, 1);
     if (copy != nullptr && !MUSICAddSAMPLE(music, copy)) SAMPLEFree(&copy);
   }
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "music: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "music: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
   char why[160];
@@ -146,6 +146,5 @@ int main(int argc, char *argv[]) {
   sound = SDLSNDNew();
   QUITWatch();
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

@@ -16,6 +16,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "program/assets.h"
@@ -76,8 +77,7 @@ int main(int argc, char *argv[]) {
   if (argc > 2 || (argc == 2 && argv[1][0] == '\0'))
     return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [TEXT])\n"), 2;
   if (argc == 2) text = argv[1];
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "scroller: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "scroller: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
   char why[160];
@@ -109,6 +109,5 @@ int main(int argc, char *argv[]) {
   scroller->target = grid;
   scroller->y = 16;
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

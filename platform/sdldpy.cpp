@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "core/module.h"
+#include "platform/backend.h"
 #include "platform/native.h"
-#include "platform/show.h"
+#include "platform/target.h"
 #include "raster/img.h"
 
 // The error print's build-time switch, off. Build with -DVORN_SDLDPY_DEBUG=1 to see refusals.
@@ -48,15 +49,13 @@ bool CanShow(const SDLDPY *display, const IMG *image, bool same_size) {
 
 // Whether SDL's video driver draws where a person can see. When no display can be reached SDL
 // falls back to a driver that draws nowhere; a program would then run unseen until killed.
-// Such a driver counts only when SDL_VIDEODRIVER asks for it (the tests and the offline
-// renderer do).
+// Such a driver counts only when the installed back end draws nowhere on purpose (the tests'
+// and the offline renderer's virtual time, the picture run).
 bool DriverIsSeen(void) {
   char driver[32] = "";
   if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
   if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
-  const char *asked = std::getenv("SDL_VIDEODRIVER");
-  return asked != nullptr && std::strcmp(asked, driver) == 0;
+  return BACKENDOffscreen() != 0;
 }
 
 // Copies FROM into TEXT (SIZE bytes, at least 1), cut to fit.

@@ -55,8 +55,9 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
 // (SIZE bytes, always terminated, cut to fit) saying why: SDL's reason when it has no window
 // surface; or which display was missing (NATIVENoDisplay: "no DISPLAY set", "cannot connect to
 // display :99") when SDL gave no reason, or when its driver draws nowhere (dummy, offscreen,
-// SDL's fallback when no display is reached) and SDL_VIDEODRIVER did not name that driver, as
-// headless runs do. 0 with WHY empty (when it has room) for any other record or a SIZE below 1.
+// SDL's fallback when no display is reached) and the installed back end is not one that draws
+// nowhere on purpose (BACKEND's offscreen, as headless runs and the picture run have). 0 with
+// WHY empty (when it has room) for any other record or a SIZE below 1.
 uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size);
 // Shows the image in the top-left corner, cut to the window, converted to the window's format;
 // the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they

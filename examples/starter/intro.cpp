@@ -7,6 +7,7 @@
 #include "platform/fps.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "raster/img.h"
@@ -39,8 +40,7 @@ int32_t Frame(void) {
 } // namespace
 
 int main(void) {
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "intro: cannot start SDL: %s\n", PLATFORMError()), 1;
+  if (!RUNMODEStart()) return std::fprintf(stderr, "intro: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();
   SDLDPYSetMode(display, 256, 256);
   char why[160];
@@ -52,6 +52,5 @@ int main(void) {
   if (keyboard == nullptr || frame == nullptr) return std::fprintf(stderr, "intro: out of memory\n"), 1;
   QUITWatch(); // the close button comes as a quit request, which the keyboard would drop
   fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  return BACKENDLoop(Frame, 1000000 / fpsrate);
 }

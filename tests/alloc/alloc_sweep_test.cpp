@@ -839,6 +839,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn
 TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
   BACKEND table = {};
+  table.offscreen = 1;
   table.ticks = VTIMEBACKEND.ticks;
   table.delay = VTIMEBACKEND.delay;
   ASSERT_EQ(BACKENDInstall(&table), 1);
