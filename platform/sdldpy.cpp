@@ -29,6 +29,8 @@ SDLDPY *singleton = nullptr;
 SDL_Surface *screen = nullptr;
 uint32_t videoflags = 0;
 uint8_t doublebuf = 0;
+// The window's name, what a lost display's line begins with too; the demo's until told otherwise.
+char title[64] = "VORN4019";
 
 void Present(void) {
   if (doublebuf) {
@@ -146,15 +148,26 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
     SDLDPYError();
     return;
   }
-  SDL_WM_SetCaption("VORN4019", "VORN4019");
+  SDL_WM_SetCaption(title, title);
   // Xlib's own way out of a lost connection hangs in SDL's at-exit shutdown; the watch ends the
   // process at once instead, with the window's name on its line.
-  NATIVEWatchX11("VORN4019");
+  NATIVEWatchX11(title);
   display->depth = screen->format->BitsPerPixel;
   display->width = width;
   display->height = height;
   // SDL sets the flag only when asked for it, and videoflags does not ask.
   doublebuf = (screen->flags & SDL_DOUBLEBUF) != 0 ? 1 : 0;
+}
+
+void SDLDPYSetTitle(SDLDPY *display, const char *name) {
+  if (display == nullptr || display != singleton || name == nullptr || name[0] == '\0') {
+    SDLDPYError();
+    return;
+  }
+  CopyCut(title, sizeof title, name);
+  if (screen == nullptr) return;
+  SDL_WM_SetCaption(title, title);
+  NATIVEWatchX11(title);
 }
 
 uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size) {
