@@ -266,6 +266,21 @@ TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
   EXPECT_EQ(run.said, "VORN_PICTURE: cannot write " + nowhere + ": No such file or directory\n");
 }
 
+// With no display to reach and no picture asked for, each scene says so on one line that begins
+// with its own name, and ends with status 1: it never runs unseen.
+TEST_F(Scenes, WithoutADisplayEachSaysSoOnOneLine) {
+  for (const char *name : kScenes) {
+    SCOPED_TRACE(name);
+    const ProcessRun run =
+        RunProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
+                    "VORN_PICTURE", "SDL_AUDIODRIVER=dummy", Scene(name)},
+                   {}, kDeadline);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.said, std::string(name) + ": cannot open a 256x256 window: no DISPLAY set\n");
+  }
+}
+
 TEST_F(Scenes, BadArgumentsGetOneLineAndStatus2) {
   const std::string missing = (dir / "missing.raw").string();
   struct Case {
