@@ -4,7 +4,7 @@
 //   drawing
 //
 // Every operation draws into an IMG the program owns, pixels 0x00RRGGBB; nothing reaches the
-// window until SDLDPYShowIMG. The picture that is scaled and turned is cut from the built-in
+// window until SCENEShow. The picture that is scaled and turned is cut from the built-in
 // font image with a blit, so the one 8 x 8 cell shows what each operation does to it. Space
 // stops and starts the motion; ESC or the window's close button ends it.
 #include <cstdint>
