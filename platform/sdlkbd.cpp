@@ -16,8 +16,6 @@
 #define VORN_SDLKBD_TRACE 0
 #endif
 
-static_assert(SDLKBD_SYMBOLS == SDLK_LAST, "the key symbols are SDL 1.2's");
-
 namespace {
 
 // The identification record: name, date and author only, shorter than most modules' records.

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-// SDL 1.2's key symbols run from 0 to SDLKBD_SYMBOLS - 1 (SDL's SDLK_LAST), for a program that
-// names keys by symbol without SDL's headers.
+// The desktop's SDL 1.2 key symbols run from 0 to SDLKBD_SYMBOLS - 1 (its SDLK_LAST), for a
+// program that names keys by symbol without SDL's headers (the recorder's key list).
 constexpr int32_t SDLKBD_SYMBOLS = 323;
 
 struct SDLKBD {

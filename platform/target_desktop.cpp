@@ -10,8 +10,12 @@
 #include "platform/backend.h"
 #include "platform/native.h"
 #include "platform/quit.h"
+#include "platform/sdlkbd.h"
 #include "platform/target.h"
 #include "raster/img.h"
+
+// The browser's SDL numbers its keys otherwise; the count is the desktop's SDL 1.2's.
+static_assert(SDLKBD_SYMBOLS == SDLK_LAST, "the key symbols are SDL 1.2's");
 
 namespace vorn::platform {
 namespace {
