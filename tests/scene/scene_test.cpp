@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "platform/restart.h"
 #include "platform/vtime.h"
 #include "program/assets.h"
@@ -53,7 +54,8 @@ int32_t Watched(void) {
     return 0;
   }
   IMGFillRect(scene->frame, 0, 0, 8 + static_cast<int32_t>(seen.size()), 8, 0x40C0FF);
-  uint32_t sum = 0;
+  // The generator is where every run begins too.
+  uint32_t sum = static_cast<uint32_t>(vorn::rand());
   for (int32_t i = 0; i < scene->frame->width * scene->frame->height; i++)
     sum = sum * 31u + scene->frame->pixels[i];
   seen.push_back(std::to_string(key) + " " + std::to_string(sum));

@@ -234,8 +234,8 @@ int Assets(const char *dir) {
 }
 
 // One frame of the run: the demo's, then its picture and progress. Stops the run when a file
-// cannot be written, and after the files of a frame that ended the run (ESC, or a quit request
-// SDL turned into one): that frame's picture was shown, so it is written too.
+// cannot be written. A frame that ended the run (ESC, or a quit request SDL turned into one)
+// showed its picture, so its files are written too; the headless run stops after it.
 // A signal noted stops the run before the frame's files are begun, or once they are whole.
 uint8_t RunFrame(void *, int32_t f) {
   const RECOPTIONS &options = *run.options;
@@ -243,7 +243,7 @@ uint8_t RunFrame(void *, int32_t f) {
   PROGRAMFrame();
   if (INTERRUPTSignal() != 0 || !WriteFrame(options, f)) return 0;
   run.whole = f;
-  if (INTERRUPTSignal() != 0 || VTIMEEnded()) return 0;
+  if (INTERRUPTSignal() != 0) return 0;
   ProgressFrame(f);
   return 1;
 }
