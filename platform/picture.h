@@ -15,9 +15,10 @@
 //                                   to quit as the window's close button does. Frames 1 to N.
 //
 // A program that ends itself first (its ESC, through BACKENDEnd) is photographed there, with
-// the last picture it showed, and its loop returns. A picture that cannot be written is removed
-// and said on one line of standard error ("VORN_PICTURE: cannot write FILE: reason"), and the
-// loop returns 1.
+// the last picture it showed, and its loop returns. A picture that cannot be written is said
+// on one line of standard error ("VORN_PICTURE: cannot write FILE: reason"), and the loop
+// returns 1; what the failed write left is removed, but only a regular file: a folder, a device
+// or a link named by FILE, or a file the run may not write, stays as it was.
 //
 // Ownership: the file name is borrowed until the run ends. Threading: main thread only.
 #pragma once

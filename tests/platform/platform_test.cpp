@@ -64,6 +64,19 @@ TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
   EXPECT_STREQ(BACKENDName(), "sdl");
 }
 
+// A picture run is only for a program that asks for the run mode (RUNMODEStart): one that names
+// its own back end starts with it whatever the environment asks, even settings a picture run
+// would refuse.
+TEST_F(PlatformTest, APictureIsAskedOnlyOfAProgramWithoutItsOwnBackEnd) {
+  const ScopedEnv picture("VORN_PICTURE", "unwritten.ppm");
+  const ScopedEnv frames("VORN_PICTURE_FRAMES", "0");
+  const BACKEND table = FarClock();
+  ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
+  EXPECT_STREQ(BACKENDName(), "far");
+  EXPECT_EQ(RUNMODEStart(), 0);
+  EXPECT_EQ(std::string(PLATFORMError()).rfind("VORN_PICTURE_FRAMES is '0'", 0), 0u) << PLATFORMError();
+}
+
 // While a device is open the back end cannot change: the start says so and keeps the table
 // that opened it, whose close must reach it.
 TEST_F(PlatformTest, StartRefusesToChangeTheBackEndOfAnOpenDevice) {
