@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -297,13 +298,17 @@ TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
 }
 
 // With no display to reach and no picture asked for, each scene says so on one line that begins
-// with its own name, and ends with status 1: it never runs unseen.
+// with its own name, and ends with status 1: it never runs unseen. SDL then falls back to its
+// off-screen driver, whose EGL driver leaks and is unloaded before a sanitized build's leak
+// check: that check is off for these runs, whose line is what is checked.
 TEST_F(Scenes, WithoutADisplayEachSaysSoOnOneLine) {
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  const std::string quiet = "LSAN_OPTIONS=" + std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0";
   for (const char *name : kScenes) {
     SCOPED_TRACE(name);
     const ProcessRun run =
         RunProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
-                    "VORN_PICTURE", "SDL_AUDIODRIVER=dummy", Scene(name)},
+                    "VORN_PICTURE", "SDL_AUDIODRIVER=dummy", quiet, Scene(name)},
                    {}, kDeadline);
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.status, 1);
