@@ -38,6 +38,8 @@ PKG_CONFIG_PATH="$(dirname "$pc_file")${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
 export PKG_CONFIG_PATH
 read -r -a pc_cflags <<<"$(pkg-config --cflags vorn4019)"
 read -r -a pc_flags <<<"$(pkg-config --cflags --libs vorn4019)"
+# With SDL's libraries too, for what uses platform/ (SDL is a private requirement).
+read -r -a pc_static_flags <<<"$(pkg-config --static --cflags --libs vorn4019)"
 step "configuring examples/" cmake -S examples -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 step "building examples/" cmake --build "$work/build" -j"$(nproc)"
@@ -104,7 +106,7 @@ else
 fi
 while read -r source mode; do
   name=${source%.cpp}
-  if ! (cd "$work/usage" && g++ -std=c++20 -Wall -Wextra -Werror -o "$name" "$source" "${pc_flags[@]}") \
+  if ! (cd "$work/usage" && g++ -std=c++20 -Wall -Wextra -Werror -o "$name" "$source" "${pc_static_flags[@]}") \
     2>"$work/err"; then
     fail "the usage block of $name does not compile: $(head -5 "$work/err")"
     continue
