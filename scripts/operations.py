@@ -5,7 +5,8 @@
     scripts/operations.py --check    writes nothing; status 1, naming the file, when either
                                      differs from what the headers give
 
-The installed headers are the HEADERS that each folder's CMakeLists.txt gives vorn_library().
+The installed headers are the HEADERS that each library folder's CMakeLists.txt gives
+vorn_library(), in the order the root CMakeLists.txt adds the folders.
 An operation is a function declared at the top level of one of them (or in namespace vorn); what
 it does is the first sentence of the comment above it ("The same ..." names the operation it
 follows), or the comment of the one before it where it has none.
@@ -17,15 +18,20 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 MARKDOWN = ROOT / "docs" / "operations.md"
 MANUAL = ROOT / "docs" / "vorn4019.3"
-FOLDERS = ["core", "raster", "text", "effects", "audio", "platform", "program"]
 
 DECLARATION = re.compile(r"^(?:inline\s+)?[A-Za-z_][\w\s\*&:<>,]*?[\s\*&]([A-Za-z_]\w*)\s*\(")
 SKIP = ("#", "struct ", "using ", "constexpr ", "inline constexpr", "extern ", "}", "namespace ", "template", "enum ")
 
 
+def library_folders():
+    """The folders the root CMakeLists.txt adds, in its order, that make a library."""
+    folders = re.findall(r"^add_subdirectory\((\w+)\)", (ROOT / "CMakeLists.txt").read_text(), re.M)
+    return [f for f in folders if "vorn_library(" in (ROOT / f / "CMakeLists.txt").read_text()]
+
+
 def installed_headers():
     headers = []
-    for folder in FOLDERS:
+    for folder in library_folders():
         text = (ROOT / folder / "CMakeLists.txt").read_text()
         for match in re.finditer(r"HEADERS\s+([\w.\s]+?)\)", text):
             headers += [f"{folder}/{name}" for name in match.group(1).split()]

@@ -6,7 +6,8 @@
 A header's usage block is the indented code under its line "// Usage:" (or "// Usage (opens a
 window):" for code that needs a display), up to the first comment line that is neither blank
 nor indented. Its #include lines go to the top of the program, which includes the header
-itself and the C library's usual headers; the rest becomes the body of main. Each program is
+itself and the C library's usual headers; the rest becomes the body of main, or stands as it is
+when the block is a whole program (a line beginning "int main("). Each program is
 OUT_DIR/<folder>_<module>.cpp, and one line per program goes to standard output: its file name
 and "run" or "compile" (a block that opens a window is only compiled).
 
@@ -50,6 +51,9 @@ def program(header, code):
     text = [f"// The usage block of {header}, as a program.", f'#include "{header}"']
     text += includes
     text += ["", "#include <cstdint>", "#include <cstdio>", "#include <cstdlib>", "#include <cstring>", ""]
+    if any(line.startswith("int main(") for line in body):
+        # A whole program (its own functions and main) stands as it is written.
+        return "\n".join(text + body + [""])
     text += ["int main(void) {"]
     text += [("  " + line) if line else "" for line in body]
     text += ["  return 0;", "}", ""]

@@ -33,6 +33,17 @@ HEADERS = {
 #pragma once
 """,
     "platform/bare.h": "// BARE: no block.\n#pragma once\n",
+    "scene/whole.h": """// WHOLE: a program of its own.
+//
+// Usage (opens a window):
+//
+//   int32_t Frame(void) { return 0; }
+//   int main(void) {
+//     return Frame();
+//   }
+//
+#pragma once
+""",
 }
 
 
@@ -55,13 +66,15 @@ class UsageBlocks(unittest.TestCase):
     def test_blocks_become_programs(self):
         run = self.run_script(self.root, self.out, "--require", "core")
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertEqual(run.stdout, "core_thing.cpp run\nplatform_window.cpp compile\n")
+        self.assertEqual(run.stdout, "core_thing.cpp run\nplatform_window.cpp compile\nscene_whole.cpp compile\n")
         program = (self.out / "core_thing.cpp").read_text()
         # The header, the block's own include on top; the code, indented as written, in main.
         self.assertLess(program.index('#include "core/thing.h"'), program.index('#include "core/other.h"'))
         self.assertIn("int main(void) {\n  THING *thing = THINGNew();\n  if (thing != nullptr) {\n"
                       "    THINGFree(&thing);\n  }\n  return 0;\n}\n", program)
         self.assertNotIn("Ownership", program)
+        whole = (self.out / "scene_whole.cpp").read_text()
+        self.assertTrue(whole.endswith("\nint32_t Frame(void) { return 0; }\nint main(void) {\n  return Frame();\n}\n"))
 
     def test_a_required_folder_without_a_block_fails(self):
         run = self.run_script(self.root, self.out, "--require", "core,platform")
