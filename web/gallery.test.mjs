@@ -326,6 +326,15 @@ describe('the gallery\'s pages as written', () => {
       const changed = Object.entries(times(page)).filter(([f, t]) => t !== before[f]).map(([f]) => f).sort();
       assert.deepEqual(changed, ['page.js', 'page.js.br', 'page.js.gz']);
       assert.equal(zlib.gunzipSync(fs.readFileSync(path.join(page, 'page.js.gz'))).toString(), 'the script, changed\n');
+      // A file copied again as it was is newer than its forms, which the server then leaves
+      // unsent: they are made as new as it.
+      const now = new Date();
+      fs.utimesSync(path.join(page, 'examples', 'a.html'), now, now);
+      pack();
+      for (const form of forms) {
+        assert.ok(fs.statSync(path.join(page, 'examples', `a.html${form.ending}`)).mtimeMs >=
+          fs.statSync(path.join(page, 'examples', 'a.html')).mtimeMs, `a.html${form.ending} is no older than a.html`);
+      }
     });
 });
 

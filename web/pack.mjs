@@ -6,22 +6,28 @@
 //                            .css, .wasm) its gzip and brotli forms, FILE.gz and FILE.br
 //
 // Compressed once here, at the best ratio, rather than by the server on every request. A form
-// that already holds the file's bytes is left as it is; one whose file has gone is removed.
+// that already holds the file's bytes is left as it is, only made no older than the file; one
+// whose file has gone is removed.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { fill, put } from './gallery/make.mjs';
+import { forms as served } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const compressed = ['.html', '.js', '.css', '.wasm'];
-// Each form: its ending, how it is made, how it is read back.
-export const forms = [
-  { ending: '.br', encoding: 'br', make: (bytes) => zlib.brotliCompressSync(bytes, { params: {
-    [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
-    [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }), read: zlib.brotliDecompressSync },
-  { ending: '.gz', encoding: 'gzip', make: (bytes) => zlib.gzipSync(bytes, { level: 9 }), read: zlib.gunzipSync },
-];
+// Each form the server sends: its ending, how it is made, how it is read back.
+const coders = {
+  br: {
+    make: (bytes) => zlib.brotliCompressSync(bytes, { params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }),
+    read: zlib.brotliDecompressSync,
+  },
+  gzip: { make: (bytes) => zlib.gzipSync(bytes, { level: 9 }), read: zlib.gunzipSync },
+};
+export const forms = served.map(([encoding, ending]) => ({ encoding, ending, ...coders[encoding] }));
 
 function holds(file, form, bytes) {
   try {
@@ -51,8 +57,15 @@ export function pack(page) {
     }
     if (!compressed.includes(path.extname(file))) continue;
     const bytes = fs.readFileSync(file);
+    const changed = fs.statSync(file).mtimeMs;
     for (const f of forms) {
-      if (!holds(file + f.ending, f, bytes)) fs.writeFileSync(file + f.ending, f.make(bytes));
+      if (!holds(file + f.ending, f, bytes)) {
+        fs.writeFileSync(file + f.ending, f.make(bytes));
+      } else if (fs.statSync(file + f.ending).mtimeMs < changed) {
+        // The server sends no form older than its file (it may hold what the file held before).
+        const now = new Date();
+        fs.utimesSync(file + f.ending, now, now);
+      }
     }
   }
 }

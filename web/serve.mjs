@@ -63,9 +63,11 @@ function accepted(header) {
   return (encoding) => taken.has(encoding) || taken.has('*');
 }
 
+// The compressed forms a file may have beside it, the one preferred first: [encoding, ending].
+export const forms = [['br', '.br'], ['gzip', '.gz']];
+
 // The form of FILE to send for a request that takes the encodings TAKES: its brotli or gzip
 // form when there is one no older than the file, else the file itself.
-const forms = [['br', '.br'], ['gzip', '.gz']];
 async function choose(file, takes) {
   const stat = await fs.promises.stat(file);
   for (const [encoding, ending] of forms) {

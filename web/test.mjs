@@ -479,10 +479,24 @@ describe('the page as a web page', () => {
     await page.close();
   });
 
-  test('the sound hint shows until the sound may play, and never beside the stopped line (ESC the first gesture)',
-    async () => {
+  // ESC as the first gesture lets the sound start, and the stop holds it again; a browser may
+  // also keep it held back whatever the person does.
+  const holdsSoundBack = () => {
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        return new Promise(() => {});
+      }
+    };
+  };
+  for (const [name, browserSound] of [['ESC the first gesture', soundNeedsAGesture],
+    ['the sound held back throughout', holdsSoundBack]]) {
+    test(`the sound hint shows until the sound may play, and never beside the stopped line (${name})`, async () => {
       const { page, errors } = await newPage({ emulate: phone });
-      await page.evaluateOnNewDocument(soundNeedsAGesture);
+      await page.evaluateOnNewDocument(browserSound);
       await page.goto(`${origin}/`);
       await waitFor(page, 'window.vornFrames && window.vornFrames() >= 3');
       const shown = () => page.$eval('#hint', (hint) => getComputedStyle(hint).visibility);
@@ -494,25 +508,36 @@ describe('the page as a web page', () => {
       assert.deepEqual(errors, []);
       await page.close();
     });
+  }
 
-  test('Back to the intro from the gallery restores it from the back/forward cache, running on', async () => {
-    const { page, errors } = await newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.vornShown = [];
-      window.addEventListener('pageshow', (event) => window.vornShown.push(event.persisted));
+  test('Back to the intro from the gallery restores it from the back/forward cache, running on; no unload listener',
+    async () => {
+      const { page, errors } = await newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.vornShown = [];
+        window.addEventListener('pageshow', (event) => window.vornShown.push(event.persisted));
+        // Whatever the page or its runtime asks to hear of the page's unload.
+        window.vornUnload = [];
+        const listen = EventTarget.prototype.addEventListener;
+        EventTarget.prototype.addEventListener = function (type, ...rest) {
+          if (type === 'unload') window.vornUnload.push(String(rest[0]).slice(0, 60));
+          return listen.call(this, type, ...rest);
+        };
+        Object.defineProperty(window, 'onunload', { set: (f) => window.vornUnload.push(String(f).slice(0, 60)) });
     });
-    await page.goto(`${origin}/`);
-    await waitFor(page, 'window.vornFrames && window.vornFrames() >= 5');
-    await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.click('.title a')]);
-    assert.equal(page.url(), `${origin}/examples/`);
-    await page.goBack({ timeout: 30000 });
-    await waitFor(page, 'window.vornShown && window.vornShown.length > 1');
-    assert.deepEqual(await page.evaluate('window.vornShown'), [false, true], 'shown anew, then from the cache');
-    const at = await page.evaluate('window.vornFrames()');
-    await waitFor(page, (n) => window.vornFrames() >= n + 5, at);
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 5');
+      await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.click('.title a')]);
+      assert.equal(page.url(), `${origin}/examples/`);
+      await page.goBack({ timeout: 30000 });
+      await waitFor(page, 'window.vornShown && window.vornShown.length > 1');
+      assert.deepEqual(await page.evaluate('window.vornShown'), [false, true], 'shown anew, then from the cache');
+      const at = await page.evaluate('window.vornFrames()');
+      await waitFor(page, (n) => window.vornFrames() >= n + 5, at);
+      assert.deepEqual(await page.evaluate('window.vornUnload'), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
 });
 
 // The page's layout at the windows of support.mjs and one more: the picture's scale, what moves
@@ -581,23 +606,30 @@ describe('the page\'s layout', () => {
     await page.close();
   });
 
-  test('a failure on a phone disables the keys, says what to do next, and moves nothing', async () => {
-    const { page } = await newPage();
-    await page.evaluateOnNewDocument(recordShifts);
-    await page.setViewport(windows.upright);
-    await page.setRequestInterception(true);
-    page.on('request', (request) =>
-      request.url().endsWith('/vorn4019.wasm') ? request.respond({ status: 404, body: 'not found' }) : request.continue());
-    await page.goto(`${origin}/`);
-    await waitFor(page, 'document.getElementById("status").classList.contains("failed")');
-    assert.equal((await statusLine(page)).text, 'VORN4019 could not start: vorn4019.wasm could not be fetched ' +
-      '(HTTP 404 Not Found). Reload the page; the server must have vorn4019.wasm beside it.');
-    assert.deepEqual(await page.$$eval('#keys button', (all) => all.map((b) => b.disabled)),
-      await page.$$eval('#keys button', (all) => all.map(() => true)), 'every key is disabled');
-    assert.equal(await page.$eval('#hint', (hint) => getComputedStyle(hint).visibility), 'hidden');
-    assert.deepEqual(await page.evaluate('window.vornShifts'), []);
-    await page.close();
-  });
+  // On a phone and in a window where the failure's line takes two lines.
+  for (const [name, viewport] of [['upright', windows.upright], ['640 x 800', { width: 640, height: 800 }]]) {
+    test(`a failure at ${name} disables the keys, says what to do next, and moves nothing`, async () => {
+      const { page } = await newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+      const running = await boxes(page);
+      await page.evaluateOnNewDocument(recordShifts);
+      await page.setRequestInterception(true);
+      page.on('request', (request) =>
+        request.url().endsWith('/vorn4019.wasm') ? request.respond({ status: 404, body: 'not found' }) : request.continue());
+      await page.reload();
+      await waitFor(page, 'document.getElementById("status").classList.contains("failed")');
+      assert.equal((await statusLine(page)).text, 'VORN4019 could not start: vorn4019.wasm could not be fetched ' +
+        '(HTTP 404 Not Found). Reload the page; the server must have vorn4019.wasm beside it.');
+      assert.equal(await page.$$eval('#keys button:not(:disabled)', (all) => all.length), 0, 'every key is disabled');
+      assert.equal(await page.$eval('#hint', (hint) => getComputedStyle(hint).visibility), 'hidden');
+      assert.deepEqual(await boxes(page), running, 'the picture, the lines and the keys where a running page has them');
+      assert.ok(await page.$eval('.lines', (lines) => lines.scrollHeight <= lines.clientHeight), 'the line is seen whole');
+      assert.deepEqual(await page.evaluate('window.vornShifts'), []);
+      await page.close();
+    });
+  }
 
   for (const name of ['desktop', 'upright']) {
     test(`at ${name} size axe-core finds nothing; keys, picture, landmarks and heading are named for a screen reader`,
