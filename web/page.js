@@ -45,10 +45,14 @@ function vornPage(options) {
   }
 
   // The style knows a device pixel's size for the usual screens only; a zoomed page or another
-  // screen has its own. Zooming resizes the window; moving to another screen may not.
+  // screen has its own. Zooming resizes the window; moving to another screen may not, so the
+  // ratio itself is watched too, once for each ratio seen.
+  var watched = 0;
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     document.documentElement.style.setProperty("--device", 1 / ratio + "px");
+    if (ratio === watched) return;
+    watched = ratio;
     window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", fit, { once: true });
   }
   window.addEventListener("resize", fit);
@@ -56,6 +60,7 @@ function vornPage(options) {
 
   // The hint only while a program with sound (its device open) runs and the browser holds the
   // sound back; never beside the stopped line or a failure.
+  var heard = null; // the audio context whose changes of state the hint follows
   function showHint() {
     var audio = Module.soundContext ? Module.soundContext() : null;
     var waiting = state === "running" && audio !== null && audio.state !== "running";
@@ -140,9 +145,10 @@ function vornPage(options) {
     state = "running";
     // Sound once the person has pressed or tapped anything, before the loop started too.
     if (!navigator.userActivation || navigator.userActivation.hasBeenActive) wake();
+    // The browser's SDL opens one audio context for the page, whatever the starts.
     var audio = Module.soundContext();
-    if (audio && !audio.vornWatched) {
-      audio.vornWatched = true;
+    if (audio && audio !== heard) {
+      heard = audio;
       audio.addEventListener("statechange", showHint);
     }
     showHint();

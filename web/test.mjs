@@ -591,6 +591,17 @@ describe('the page\'s layout', () => {
       });
   }
 
+  test('at a ratio of device pixels the style does not know (a page zoomed to 110 %), each pixel 2 device pixels',
+    async () => {
+      const { page, errors } = await newPage();
+      await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 1.1 });
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+      assertScale(await boxes(page), 2);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
   test('turning the phone chooses the scale again: 4 device pixels a pixel upright, 3 turned', async () => {
     const { page, errors } = await newPage();
     await page.setViewport(windows.upright);
