@@ -1,9 +1,10 @@
 // The browser's own audits of the page and the gallery: Lighthouse 12 (its mobile and desktop
 // settings) on the intro, the gallery and every example's page, served as ./web.sh serves them,
-// in the system's Chromium. Prints one line per page and setting with the four scores and the
-// layout shift, the audits that cost points beneath it, and ends with status 1 when a page
-// falls short: accessibility, best practices and SEO 100, performance at least 95 on mobile
-// (and on the desktop), a cumulative layout shift below 0.01.
+// in the system's Chromium. Prints one line per page and setting with the four scores, the
+// layout shift, the largest contentful paint and the total blocking time, the audits that cost
+// points beneath it, and ends with status 1 when a page falls short: accessibility, best
+// practices and SEO 100, performance at least 95 (mobile and desktop), a cumulative layout
+// shift below 0.01.
 //
 //   node web/audit.mjs PAGE     PAGE: the page's folder (./web.sh --build prints it);
 //                               scripts/webaudit.sh builds it and runs this
@@ -52,7 +53,7 @@ if (typeof process.getuid === 'function' && process.getuid() === 0) flags.push('
 const chrome = await chromeLauncher.launch({ chromePath: chromium, chromeFlags: flags, userDataDir: profile });
 let short = 0;
 try {
-  console.log('page       setting  perf  a11y  best   seo  CLS');
+  console.log('page       setting  perf  a11y  best   seo    CLS     LCP     TBT');
   for (const [name, at] of pages) {
     for (const [setting, config] of settings) {
       const result = await within(lighthouse(`${origin}${at}`, { port: chrome.port, output: 'json', logLevel: 'error',
@@ -60,9 +61,11 @@ try {
       const lhr = result.lhr;
       const score = (c) => Math.round((lhr.categories[c].score ?? 0) * 100);
       const shift = lhr.audits['cumulative-layout-shift'].numericValue ?? 1;
+      const ms = (id) => `${Math.round(lhr.audits[id].numericValue ?? 0)} ms`.padStart(8);
       const low = categories.filter((c) => score(c) < least[c]);
       console.log(`${name.padEnd(10)} ${setting.padEnd(8)} ${categories.map((c) => String(score(c)).padStart(4)).join('  ')}` +
-        `  ${shift.toFixed(3)}${low.length > 0 || shift >= 0.01 ? '  SHORT' : ''}`);
+        `  ${shift.toFixed(3)}${ms('largest-contentful-paint')}${ms('total-blocking-time')}` +
+        `${low.length > 0 || shift >= 0.01 ? '  SHORT' : ''}`);
       if (lhr.runtimeError) console.log(`  ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
       if (low.length > 0 || shift >= 0.01) short++;
       // What cost points: each failing audit that weighs in a category below its mark.
