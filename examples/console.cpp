@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/platform.h"
@@ -84,7 +85,8 @@ int32_t Frame(void) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: console\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("console", "usage: console\n");
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
   if (!PLATFORMStart(nullptr))

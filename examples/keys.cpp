@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/platform.h"
@@ -83,7 +84,8 @@ int32_t Frame(void) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: keys\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("keys", "usage: keys\n");
   if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
   if (!PLATFORMStart(nullptr))
     return std::fprintf(stderr, "keys: cannot start SDL: %s\n", PLATFORMError()), 1;

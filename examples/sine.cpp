@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/sintable.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
@@ -76,7 +77,8 @@ int32_t Frame(void) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: sine\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("sine", "usage: sine\n");
   if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
   if (!PLATFORMStart(nullptr))
     return std::fprintf(stderr, "sine: cannot start SDL: %s\n", PLATFORMError()), 1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/random.h"
 #include "effects/qix.h"
 #include "platform/backend.h"
@@ -81,7 +82,8 @@ int32_t Frame(void) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: trails\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("trails", "usage: trails\n");
   if (argc > 1)
     return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
   if (!PLATFORMStart(nullptr))

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/process.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/platform.h"
@@ -39,6 +40,7 @@ int32_t Frame(void) {
 } // namespace
 
 int main(void) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened: see core/process.h
   if (!PLATFORMStart(nullptr))
     return std::fprintf(stderr, "intro: cannot start SDL: %s\n", PLATFORMError()), 1;
   display = SDLDPYNew();

@@ -12,6 +12,7 @@
 
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -261,19 +262,21 @@ TEST_F(Example, AnOutputThatCannotBeWrittenIsSaidAndRemoved) {
 }
 
 TEST_F(Example, AnOutputThatMayNotBeWrittenIsLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Write("kept.ppm", "someone else's");
   fs::permissions(dir / "kept.ppm", fs::perms::owner_read);
-  for (const std::string &command :
-       {std::string(VORN_PNMTURN) + " " + Path("grey.pgm") + " " + Path("kept.ppm"),
-        std::string(VORN_FONTBANNER) + " " + Path("kept.ppm") + " Hi"}) {
-    SCOPED_TRACE(command);
-    const LimitedRun run = Run(command);
-    EXPECT_EQ(run.result, 1);
-    EXPECT_NE(run.printed.find("cannot write " + Path("kept.ppm") + ": Permission denied"), std::string::npos)
-        << run.printed;
-    EXPECT_EQ(ReadText(dir / "kept.ppm"), "someone else's");
-  }
+  AsUnprivileged([&] {
+    for (const std::string &command :
+         {std::string(VORN_PNMTURN) + " " + Path("grey.pgm") + " " + Path("kept.ppm"),
+          std::string(VORN_FONTBANNER) + " " + Path("kept.ppm") + " Hi"}) {
+      SCOPED_TRACE(command);
+      const LimitedRun run = Run(command);
+      EXPECT_EQ(run.result, 1);
+      EXPECT_NE(run.printed.find("cannot write " + Path("kept.ppm") + ": Permission denied"),
+                std::string::npos)
+          << run.printed;
+      EXPECT_EQ(ReadText(dir / "kept.ppm"), "someone else's");
+    }
+  });
 }
 
 } // namespace

@@ -240,10 +240,10 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
   }
   if (options->assets != nullptr) {
     if (frames || every || keys || options->out || options->audio || options->grid || format || scale ||
-        options->video || options->force)
+        options->video)
       return Refuse(options, message, size,
                     "--assets writes the built-in assets instead of running; "
-                    "it takes no other option");
+                    "it takes no other option but --force");
     return options;
   }
   if (frames == nullptr) return Refuse(options, message, size, "--frames N is required");
@@ -283,6 +283,9 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
       return Refuse(options, message, size, "--every needs a whole number from 1 to %d, not '%s'",
                     RECOPTIONS_MAX_FRAMES, every);
   }
+  if (options->every > options->frames)
+    return Refuse(options, message, size, "--every %d is more than --frames %d: no frame would be written",
+                  options->every, options->frames);
   if (keys != nullptr) {
     char reason[160];
     if (!ParseKeys(options, keys, reason, sizeof reason)) return Refuse(options, message, size, "%s", reason);
