@@ -720,6 +720,8 @@ TEST_F(RecordSignal, AStandardErrorThatClosesEndsTheRunAsSIGPIPEWithWholeFiles) 
   EXPECT_EQ(PicturesWhole(out), "");
   // The first tenth's line, at frame 200, is where it learns of the closed pipe.
   EXPECT_TRUE(fs::exists(out / "frame-000200.ppm"));
+  // The signal came with frame 200's line: frame 201 runs, but its files are not begun.
+  EXPECT_FALSE(fs::exists(out / "frame-000201.ppm"));
   EXPECT_FALSE(fs::exists(out / "frame-000202.ppm"));
 }
 
@@ -746,6 +748,12 @@ TEST_F(RecordRun, AFolderHoldingAnEarlierRunIsRefusedUnlessForced) {
   EXPECT_TRUE(fs::is_directory(dir / "out" / "grid-000009.pgm"));
   EXPECT_EQ(Record("--frames 1 --every 1 --out " + out), 2);
   EXPECT_NE(err.find("holds 2 files of an earlier run"), std::string::npos) << err;
+  fs::remove(dir / "out" / "frame-000002.ppm");
+  EXPECT_EQ(Record("--frames 1 --out " + out), 2);
+  EXPECT_EQ(err,
+            "vorn4019-record: " + out +
+                " holds 1 file of an earlier run (frame-000001.ppm); give --force to remove it first, or "
+                "another --out\n");
 }
 
 TEST_F(RecordRun, OutputsThatWouldWriteOverOneAnotherAreRefused) {
@@ -1138,6 +1146,126 @@ TEST_F(RecordRun, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
       EXPECT_EQ(std::system(command.c_str()), 0);
       EXPECT_EQ(ReadText(dir / "out.txt").rfind(ask == "--help" ? "usage: " + name : name + " 1.0.0\n", 0),
                 0u);
+    }
+  }
+}
+
+TEST_F(RecordSignal, AFrameWhoseReaderGoesIsAFailedWriteNotASignal) {
+  // A FIFO in the place of frame 1, its reader gone while the writer waits on it: the write
+  // fails with a broken pipe, which is said, and the run ends with status 1 by itself.
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(mkfifo((out / "frame-000001.ppm").c_str(), 0644), 0);
+  // Not inherited by the run, which would then hold a reader of its own FIFO.
+  const int reader = open((out / "frame-000001.ppm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Start({"--frames", "5", "--out", out.string()});
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  EXPECT_TRUE(child.WaitUntil([&] { return Waiting(reader) >= capacity; }, 30)) << "the FIFO never filled";
+  close(reader);
+  EXPECT_EQ(End(), 1) << err;
+  EXPECT_FALSE(child.Signalled());
+  EXPECT_EQ(LastLine(err),
+            "vorn4019-record: cannot write " + (out / "frame-000001.ppm").string() + ": Broken pipe");
+}
+
+TEST_F(RecordSignal, CtrlCEndsAShellLoopOfRuns) {
+  // Ctrl-C reaches the whole foreground process group: the shell and the run. The shell goes on
+  // with its loop unless the run it waited for was ended by the signal.
+  const std::string loop = "for i in 1 2 3; do " + std::string(VORN_RECORD_PROGRAM) +
+                           " --frames 999999 --every 1000 --out " + Path("run") + "$i 2>/dev/null; done";
+  std::fflush(nullptr);
+  const pid_t shell = fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  setpgid(shell, shell);
+  child.pid = shell;
+  // Well into the first run: frame 1000 written.
+  EXPECT_TRUE(child.WaitUntil([&] { return fs::exists(dir / "run1" / "frame-000001.ppm"); }, 60));
+  ASSERT_EQ(kill(-shell, SIGINT), 0);
+  EXPECT_EQ(child.Wait(60), 128 + SIGINT);
+  EXPECT_FALSE(fs::exists(dir / "run2")) << "the loop went on to its second run";
+}
+
+TEST_F(RecordSignal, AnInterruptedVideoHoldsTheFramesTheLineCounts) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const fs::path video = dir / "v.mp4";
+  Start({"--frames", "999999", "--scale", "1", "--video", video.string()});
+  // ffmpeg has written a part of it.
+  EXPECT_TRUE(child.WaitUntil(
+      [&] {
+        std::error_code e;
+        return fs::file_size(video, e) > 50000 && !e;
+      },
+      60));
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(End(), 128 + SIGTERM) << err;
+  int frame = 0, shown = 0;
+  const std::string line = LastLine(err);
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "vorn4019-record: terminated at frame %d of 999999; the video of frames 1 to %d",
+                        &frame, &shown),
+            2)
+      << line;
+  EXPECT_NE(line.find(" is whole"), std::string::npos) << line;
+  EXPECT_TRUE(shown == frame || shown == frame - 1) << line;
+  EXPECT_EQ(Field(Probe(video), "nb_read_frames", 0), std::to_string(shown)) << line;
+}
+
+TEST_F(RecordRun, ASoundFileThatTakesNothingEndsTheRunAndLeavesNoVideo) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  // /dev/full fails the sound's first buffer, before a picture: the run fails, and the video,
+  // which ffmpeg made without a picture, is removed with it.
+  EXPECT_EQ(Record("--frames 5 --audio /dev/full --video " + Path("v.mp4")), 1);
+  EXPECT_EQ(err, "vorn4019-record: cannot write /dev/full: No space left on device\n");
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// The PSNR in dB of VIDEO, SCALE times the pictures of DIR/frame-%06d.ppm, against them enlarged
+// nearest-neighbour, by ffmpeg's psnr filter; -1 when it cannot be measured.
+double Psnr(const fs::path &frames, const fs::path &video, int32_t scale) {
+  const std::string s = std::to_string(scale);
+  const std::string command =
+      "ffmpeg -nostdin -framerate 25 -i '" + (frames / "frame-%06d.ppm").string() + "' -i '" +
+      video.string() + "' -lavfi '[0:v]scale=iw*" + s + ":ih*" + s +
+      ":flags=neighbor,format=rgb24[ref];[1:v]format=rgb24[got];[got][ref]psnr' -f null - "
+      "2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  std::string text;
+  char chunk[512];
+  for (size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    text.append(chunk, n);
+  if (pipe != nullptr) pclose(pipe);
+  const size_t at = text.find(" average:");
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 9);
+}
+
+TEST_F(RecordRun, EveryVideoIsTheSameBytesEveryRunAndKeepsTheFramesColours) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const std::string keys = " --keys 3:space,7:q";
+  ASSERT_EQ(Record("--frames 12 --out " + Path("frames") + keys), 0) << err;
+  for (const char *format : {"mp4", "webm"}) {
+    for (int32_t scale : {1, 2, 3}) {
+      const std::string name = "s" + std::to_string(scale) + "." + format;
+      SCOPED_TRACE(name);
+      for (const char *run : {"a-", "b-"})
+        ASSERT_EQ(
+            Record("--frames 12 --scale " + std::to_string(scale) + keys + " --video " + Path(run + name)), 0)
+            << err;
+      const std::vector<uint8_t> first = ReadBytes(dir / ("a-" + name));
+      EXPECT_GT(first.size(), 1000u);
+      EXPECT_TRUE(first == ReadBytes(dir / ("b-" + name))) << "two runs gave different bytes";
+      const double psnr = Psnr(dir / "frames", dir / ("a-" + name), scale);
+      EXPECT_GE(psnr, 35.0);
+      std::printf("%s: PSNR %.2f dB\n", name.c_str(), psnr);
     }
   }
 }
