@@ -1089,17 +1089,23 @@ TEST_F(RecordRun, SoundIntoStandardOutputOnlyWhereItCanBeSeeked) {
 }
 
 TEST_F(RecordRun, DescriptorsClosedAtTheStartTakeNoFileOfTheRun) {
-  // Standard input, output and error closed: the WAV and the frames are those of a run with
-  // them open, and no progress line went into them.
-  ASSERT_EQ(Record("--frames 8 --grid --out " + Path("open") + " --audio " + Path("open/sound.wav")), 0)
+  // Standard error closed, and output and input with it: the WAV and the frames are those of a
+  // run with them open, and no progress line went into them (the first file opened would have
+  // had the lowest number closed).
+  ASSERT_EQ(Record("--frames 20 --grid --out " + Path("open") + " --audio " + Path("open/sound.wav")), 0)
       << err;
-  const std::string command = std::string(VORN_RECORD_PROGRAM) + " --frames 8 --grid --out " +
-                              Path("closed") + " --audio " + Path("closed/sound.wav") + " <&- >&- 2>&-";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(Files(dir / "closed") == Files(dir / "open"));
-  EXPECT_EQ(Files(dir / "closed").size(), 17u);
+  const auto open = Files(dir / "open");
+  ASSERT_EQ(open.size(), 41u);
+  for (const char *closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    fs::remove_all(dir / "closed");
+    const std::string command = std::string(VORN_RECORD_PROGRAM) + " --frames 20 --grid --out " +
+                                Path("closed") + " --audio " + Path("closed/sound.wav") +
+                                " </dev/null >/dev/null " + closed;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(Files(dir / "closed") == open);
+  }
 }
-
 TEST_F(RecordRun, AssetsGoOnlyIntoAFolderWithoutThemUnlessForced) {
   ASSERT_EQ(Record("--assets " + Path("assets")), 0) << err;
   std::ofstream(Path("assets/sample-3.wav")) << "changed";
@@ -1170,8 +1176,9 @@ TEST_F(RecordSignal, AFrameWhoseReaderGoesIsAFailedWriteNotASignal) {
 }
 
 TEST_F(RecordSignal, CtrlCEndsAShellLoopOfRuns) {
-  // Ctrl-C reaches the whole foreground process group: the shell and the run. The shell goes on
-  // with its loop unless the run it waited for was ended by the signal.
+  // Ctrl-C reaches the whole foreground process group: the shell and the run. Bash goes on with
+  // its loop unless the run it waited for was ended by the signal (a run that exits with 130
+  // has, to bash, dealt with the Ctrl-C itself).
   const std::string loop = "for i in 1 2 3; do " + std::string(VORN_RECORD_PROGRAM) +
                            " --frames 999999 --every 1000 --out " + Path("run") + "$i 2>/dev/null; done";
   std::fflush(nullptr);
@@ -1182,7 +1189,7 @@ TEST_F(RecordSignal, CtrlCEndsAShellLoopOfRuns) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
-    execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char *>(nullptr));
+    execlp("bash", "bash", "-c", loop.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
   setpgid(shell, shell);
@@ -1191,6 +1198,7 @@ TEST_F(RecordSignal, CtrlCEndsAShellLoopOfRuns) {
   EXPECT_TRUE(child.WaitUntil([&] { return fs::exists(dir / "run1" / "frame-000001.ppm"); }, 60));
   ASSERT_EQ(kill(-shell, SIGINT), 0);
   EXPECT_EQ(child.Wait(60), 128 + SIGINT);
+  kill(-shell, SIGKILL); // a run the loop went on to, when it did
   EXPECT_FALSE(fs::exists(dir / "run2")) << "the loop went on to its second run";
 }
 
