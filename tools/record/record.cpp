@@ -6,8 +6,10 @@
 //
 // Exit status: 0 done (also when the key list's esc ended the run), 1 a file could not be
 // written, ffmpeg is missing or failed, or the scene could not be set up, 2 bad arguments
-// (usage on standard error) or an --out holding an earlier run, 128 + N ended by signal N
-// (tools/record/interrupt.h) with every file left whole.
+// (usage on standard error) or an output refused before anything is made (an --out holding an
+// earlier run, outputs that would write over one another, a bad video name, an unseekable sound
+// file), 128 + N ended by signal N (tools/record/interrupt.h) with every file left whole: the
+// process then dies by SIGINT, SIGTERM or SIGHUP itself, and exits with 141 after SIGPIPE.
 #include <SDL.h>
 
 #include <cerrno>
