@@ -21,7 +21,8 @@ void DelaySDL(uint32_t milliseconds) {
 }
 
 int32_t OpenAudioSDL(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
-  if (frames < 1 || frames > 65535) return -1;
+  // SDL's count of frames is 16 bits wide: a larger buffer would be cut to another size.
+  if (frames < 1 || frames > BACKEND_MOST_FRAMES) return -1;
   SDL_AudioSpec request;
   std::memset(&request, 0, sizeof request);
   request.freq = frequency;
@@ -50,7 +51,7 @@ void CloseAudioSDL(void) {
   SDL_CloseAudio();
 }
 
-void LoopSDL(BACKENDFRAME frame, int32_t period) {
+int32_t LoopSDL(BACKENDFRAME frame, int32_t period) {
   // The pacing sleeps inside each frame: nothing here waits.
   (void)period;
   for (;;) frame();
@@ -97,6 +98,7 @@ uint8_t BACKENDInstall(const BACKEND *table) {
   const BACKEND &d = BACKENDSDL;
   installed = {
       .name = t.name != nullptr ? t.name : kUnnamed,
+      .offscreen = t.offscreen,
       .ticks = Either(t.ticks, d.ticks),
       .delay = Either(t.delay, d.delay),
       .openaudio = Either(t.openaudio, d.openaudio),
@@ -119,7 +121,8 @@ void BACKENDDelay(uint32_t milliseconds) {
 }
 
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
-  if (audioopen) return -1;
+  // The bounds are checked here too, so that a table of a test or another host holds to them.
+  if (audioopen || frames < 1 || frames > BACKEND_MOST_FRAMES) return -1;
   if (installed.openaudio(frequency, frames, callback, userdata) != 0) return -1;
   audioopen = 1;
   return 0;
@@ -143,12 +146,16 @@ void BACKENDCloseAudio(void) {
   audioopen = 0;
 }
 
-void BACKENDLoop(BACKENDFRAME frame, int32_t period) {
-  installed.loop(frame, period);
+int32_t BACKENDLoop(BACKENDFRAME frame, int32_t period) {
+  return installed.loop(frame, period);
 }
 
 void BACKENDEnd(void) {
   installed.end();
+}
+
+uint8_t BACKENDOffscreen(void) {
+  return installed.offscreen;
 }
 
 const char *BACKENDName(void) {

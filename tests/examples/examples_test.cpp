@@ -285,6 +285,9 @@ TEST_F(Example, HelpThatCannotBeWrittenEndsWithStatusOne) {
 }
 
 TEST_F(Example, ADashIsNeverAFileCalledDash) {
+  const std::string dash =
+      "'-' as OUT.ppm: fontbanner reads and writes named files only, not standard input or "
+      "output (./- is a file called -)";
   const struct {
     std::string command, first;
   } cases[] = {
@@ -296,9 +299,9 @@ TEST_F(Example, ADashIsNeverAFileCalledDash) {
        "pnmturn: '-' as OUT: pnmturn reads and writes named files only, not standard input or output (./- is "
        "a "
        "file called -)"},
-      {std::string(VORN_FONTBANNER) + " -- - hi", "fontbanner: '-' as OUT.ppm: fontbanner reads and writes "
-                                                  "named files only, not standard input or output "
-                                                  "(./- is a file called -)"},
+      // A lone dash is no option, without "--" as with it: it names standard output here.
+      {std::string(VORN_FONTBANNER) + " - hi", "fontbanner: " + dash},
+      {std::string(VORN_FONTBANNER) + " -- - hi", "fontbanner: " + dash},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.command);

@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/headless.h"
+#include "platform/vtime.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
@@ -624,21 +625,31 @@ TEST_F(ProgramTest, WithoutSoundTheSamePicturesFollow) {
 }
 
 // Set-up again after PROGRAMFree (a page started again after ESC) opens the run as the first
-// set-up did, whatever the run before it changed: the same grids and pictures frame by frame.
+// set-up did, whatever the run before it changed: the same grids and pictures frame by frame,
+// and the same pacing, which measures from the clock's start as at process start.
 TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
   const int32_t frames = 4;
-  auto run = [&](std::vector<std::string> &grids, std::vector<IMG *> &pictures) {
+  // Each set-up at the same clock, so that two fresh pacings sleep alike.
+  auto setup = [] {
+    PROGRAMFree();
+    VTIMESet(0);
+    return PROGRAMInit();
+  };
+  // The grids, the pictures and the time each frame took.
+  auto run = [&](std::vector<std::string> &grids, std::vector<IMG *> &pictures, std::vector<uint64_t> &took) {
     for (int32_t n = 0; n < frames; n++) {
+      const uint64_t start = VTIMEMicroseconds();
       PROGRAMFrame();
+      took.push_back(VTIMEMicroseconds() - start);
       grids.push_back(CharPicture(grid));
       pictures.push_back(IMGCopy(frame));
     }
   };
-  PROGRAMFree();
-  ASSERT_EQ(PROGRAMInit(), 1);
+  ASSERT_EQ(setup(), 1);
   std::vector<std::string> firstgrids, secondgrids;
   std::vector<IMG *> firstpictures, secondpictures;
-  run(firstgrids, firstpictures);
+  std::vector<uint64_t> firsttook, secondtook;
+  run(firstgrids, firstpictures, firsttook);
   // Everything a run can change: the switches, the rate, the trails' characters (space reseeds
   // from the clock), the scrollers' and logos' places, the count of frames (an odd count
   // would step the scrollers on other frames).
@@ -646,14 +657,14 @@ TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
     PushKey(key);
     PROGRAMFrame();
   }
-  PROGRAMFree();
-  ASSERT_EQ(PROGRAMInit(), 1);
+  ASSERT_EQ(setup(), 1);
   EXPECT_EQ(Current(), (Switches{opening.doscroll, opening.dospare, opening.doqix[0], opening.doqix[1],
                                  opening.doqix[2], opening.fpsrate}));
   EXPECT_EQ(logoxphase, opening.logoxphase);
   EXPECT_EQ(logoyphase, opening.logoyphase);
   EXPECT_EQ(framecount, 0);
-  run(secondgrids, secondpictures);
+  run(secondgrids, secondpictures, secondtook);
+  EXPECT_EQ(secondtook, firsttook) << "the pacing kept what the run before it measured";
   for (int32_t n = 0; n < frames; n++) {
     SCOPED_TRACE("frame " + std::to_string(n + 1));
     EXPECT_EQ(secondgrids[n], firstgrids[n]);
@@ -667,28 +678,61 @@ TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
 }
 
 // ESC, F2 (whose symbol's low byte is 27) and a quit request (the window's close button, or an
-// interrupt) end the process with status 0 from inside the frame.
-TEST(ProgramDeathTest, EscF2AndTheCloseRequestEndTheProgramWithStatusZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PROGRAMKey(27), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        PushKey(SDLK_ESCAPE);
+// interrupt) end the run from inside the frame; on virtual time the end returns, and the frame
+// that asked is the last one a run gives.
+TEST_F(ProgramTest, EscF2AndTheCloseRequestEndTheRun) {
+  const struct {
+    const char *what;
+    void (*ask)(void);
+  } cases[] = {
+      {"ESC's code", [] { PROGRAMKey(27); }},
+      {"ESC",
+       [] {
+         PushKey(SDLK_ESCAPE);
+         PROGRAMFrame();
+       }},
+      {"F2",
+       [] {
+         PushKey(SDLK_F2);
+         PROGRAMFrame();
+       }},
+      {"the key 1",
+       [] {
+         PushKey(SDLK_1);
+         PROGRAMFrame();
+       }},
+      // Last: the request stays caught for the rest of the process.
+      {"a quit request",
+       [] {
+         RequestQuit();
+         PROGRAMFrame();
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    VTIMEBegin();
+    c.ask();
+    EXPECT_EQ(VTIMEEnded(), std::string(c.what) != "the key 1" ? 1 : 0);
+  }
+}
+
+// A headless run of the demo's frames ended by ESC stops after that frame, and says so.
+TEST_F(ProgramTest, AHeadlessRunEndedByEscStopsAfterItsFrame) {
+  const HEADLESSKEY keys[] = {{3, SDLK_q, 1}, {5, SDLK_ESCAPE, 1}, {7, SDLK_w, 1}};
+  int32_t ran = 0;
+  const int32_t frames = HEADLESSRun(
+      10, keys, 3,
+      [](void *context, int32_t) -> uint8_t {
+        ++*static_cast<int32_t *>(context);
         PROGRAMFrame();
+        return 1;
       },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        PushKey(SDLK_F2);
-        PROGRAMFrame();
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        RequestQuit();
-        PROGRAMFrame();
-      },
-      ::testing::ExitedWithCode(0), "");
+      &ran);
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(ran, 5);
+  EXPECT_EQ(VTIMEEnded(), 1);
+  EXPECT_EQ(doqix[0], 0) << "the key of frame 3 acted";
+  EXPECT_EQ(doqix[1], 1) << "the key of frame 7 acted";
 }
 
 } // namespace
