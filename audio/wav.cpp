@@ -40,29 +40,48 @@ void Header(uint8_t *header, uint32_t bytes) {
 
 } // namespace
 
+namespace {
+
+// A record over FILE (SAVE's, or the caller's) with the header written; null with the reason,
+// SAVE's temporary given up or the caller's stream closed, when it cannot be.
+WAV *Start(std::FILE *file, SAVEFILE *save) {
+  auto *wav = static_cast<WAV *>(std::calloc(1, sizeof(WAV)));
+  const int64_t start = std::ftell(file);
+  uint8_t header[WAV_HEADER_SIZE];
+  Header(header, 0);
+  if (wav == nullptr || start < 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header) {
+    const int error = wav == nullptr ? ENOMEM : errno;
+    std::free(wav);
+    if (save != nullptr) {
+      errno = error;
+      SAVEClose(&save, 0);
+    } else {
+      std::fclose(file);
+      REASONSetSystem(error, "WAVOpenStream");
+    }
+    return nullptr;
+  }
+  *wav = WAV{file, save, 0, 0, 0, start};
+  return wav;
+}
+
+} // namespace
+
 WAV *WAVOpen(const char *name) {
   if (name == nullptr) {
     REASONSet("WAVOpen: no file name");
     return nullptr;
   }
-  auto *wav = static_cast<WAV *>(std::calloc(1, sizeof(WAV)));
-  if (wav == nullptr) {
-    REASONSetSystem(ENOMEM, "%s", name);
+  SAVEFILE *save = SAVEOpen(name);
+  return save != nullptr ? Start(save->file, save) : nullptr;
+}
+
+WAV *WAVOpenStream(std::FILE *file) {
+  if (file == nullptr) {
+    REASONSet("WAVOpenStream: no stream");
     return nullptr;
   }
-  wav->save = SAVEOpen(name);
-  if (wav->save == nullptr) {
-    std::free(wav);
-    return nullptr;
-  }
-  uint8_t header[WAV_HEADER_SIZE];
-  Header(header, 0);
-  if (std::fwrite(header, 1, sizeof header, wav->save->file) != sizeof header) {
-    SAVEClose(&wav->save, 0);
-    std::free(wav);
-    return nullptr;
-  }
-  return wav;
+  return Start(file, nullptr);
 }
 
 uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
@@ -71,7 +90,7 @@ uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
     wav->failed = 1;
     return 0;
   }
-  if (bytes > 0 && std::fwrite(data, 1, bytes, wav->save->file) != bytes) {
+  if (bytes > 0 && std::fwrite(data, 1, bytes, wav->file) != bytes) {
     wav->failed = 1;
     wav->error = errno;
     return 0;
@@ -91,15 +110,28 @@ uint8_t WAVClose(WAV **wav) {
   Header(header, w->bytes);
   uint8_t ok = !w->failed;
   int32_t error = w->error;
-  if (ok) {
-    errno = 0;
-    ok = std::fseek(w->save->file, 0, SEEK_SET) == 0 &&
-         std::fwrite(header, 1, sizeof header, w->save->file) == sizeof header;
-    if (!ok) error = errno;
+  // The header goes in even after a failed write: a stream's bytes stay, and what did arrive
+  // stays readable; a save's temporary is given up all the same.
+  errno = 0;
+  if (std::fseek(w->file, static_cast<long>(w->start), SEEK_SET) != 0 ||
+      std::fwrite(header, 1, sizeof header, w->file) != sizeof header) {
+    if (ok) error = errno;
+    ok = 0;
   }
-  // Refused data (an odd count, too much) carry no system code: "NAME: a write failed".
-  errno = error;
-  ok = SAVEClose(&w->save, ok);
+  if (w->save != nullptr) {
+    // Refused data (an odd count, too much) carry no system code: "NAME: a write failed".
+    errno = error;
+    ok = SAVEClose(&w->save, ok);
+    error = ok ? 0 : errno;
+  } else {
+    errno = 0;
+    if (std::fclose(w->file) != 0) {
+      if (ok) error = errno;
+      ok = 0;
+    }
+    if (!ok) REASONSetSystem(error, "WAVClose: the stream");
+  }
+  errno = ok ? 0 : error;
   std::free(w);
   return ok;
 }

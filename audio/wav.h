@@ -30,24 +30,29 @@
 //   MUSICFree(&music);
 //
 // A WAV is written as a stream: WAVOpen writes the 44-byte header with the sizes still 0,
-// WAVWrite appends frames, WAVClose fills in the sizes and puts the file in place. It is written
-// through a temporary beside the file like every save (core/save.h): a failed WAV leaves the old
-// file as it was. The data chunk is limited to what a 32-bit RIFF size can count.
+// WAVWrite appends frames, WAVClose fills in the sizes and puts the file in place. A named file
+// is written through a temporary beside it like every save (core/save.h): a failed WAV leaves
+// the old file as it was and nothing else. WAVOpenStream writes into a stream the caller opened
+// (standard output redirected to a file), which must be seekable for the sizes. The data chunk
+// is limited to what a 32-bit RIFF size can count.
 //
-// Ownership: the record owns its save; WAVClose releases both. Threading: none.
+// Ownership: the record owns its save or stream; WAVClose releases both. Threading: none.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "audio/sample.h"
 #include "core/reason.h"
 #include "core/save.h"
 
 struct WAV {
-  SAVEFILE *save; // the file being written, from the start
-  uint32_t bytes; // data bytes written after the header
-  uint8_t failed; // 1 once a write was refused or went wrong; WAVClose then reports it
-  int32_t error;  // the errno value of the first failed write; 0 when none, or none was given
+  std::FILE *file; // the stream written: the save's, or the one given to WAVOpenStream
+  SAVEFILE *save;  // the named file being saved; null for a stream given
+  uint32_t bytes;  // data bytes written after the header
+  uint8_t failed;  // 1 once a write was refused or went wrong; WAVClose then reports it
+  int32_t error;   // the errno value of the first failed write; 0 when none, or none was given
+  int64_t start;   // where the header begins in the file: 0, or where a stream given stood
 };
 
 // The file format.
@@ -59,6 +64,10 @@ constexpr uint32_t WAV_MAX_DATA = 0xFFFFFFFFu - 36u - 1u;
 
 // Starts the file NAME and writes the header. Null when it cannot be made, with the reason.
 WAV *WAVOpen(const char *name);
+// The same into FILE, open for writing and seekable, from where it stands; the record owns FILE
+// from here on, and closes it on a failure too. Its bytes are not taken back on a failure (the
+// header still goes in, so what did arrive stays readable).
+WAV *WAVOpenStream(std::FILE *file);
 // Appends BYTES bytes of 16-bit little-endian frames (BYTES even). Returns 1; 0 for a null
 // argument, an odd count, data past WAV_MAX_DATA or a failed write, which also marks the file
 // failed and writes nothing more.

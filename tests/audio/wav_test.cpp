@@ -11,7 +11,7 @@
 #include "core/reason.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
-#include "tests/tools/wav_header.h"
+#include "tests/support/wav_header.h"
 
 namespace {
 
