@@ -99,9 +99,9 @@ uint8_t Start(SCENE *) {
   if (sound != nullptr) SDLSNDFree(&sound); // first: it plays the old generator's loop
   if (music != nullptr) MUSICFree(&music);
   if ((music = MUSICNew()) == nullptr) return std::fprintf(stderr, "music: out of memory\n"), 0;
-  const int32_t count = givencount > 0 ? givencount : sampletable.count;
+  const int32_t count = givencount > 0 ? givencount : ASSETSSounds.count;
   for (int32_t i = 0; i < count; i++) {
-    SAMPLE *copy = SAMPLECopy(givencount > 0 ? given[i] : &sampletable.records[i]);
+    SAMPLE *copy = SAMPLECopy(givencount > 0 ? given[i] : &ASSETSSounds.records[i]);
     if (givencount == 0) SAMPLEShiftRight(copy, 1);
     if (copy != nullptr && !MUSICAddSAMPLE(music, copy)) SAMPLEFree(&copy);
   }

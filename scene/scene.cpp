@@ -66,7 +66,7 @@ bool Open(SCENE *scene) {
              (BYTEMAPResize(scene->grid, w / 8, h / 8), scene->grid->width != w / 8)) {
     made = Say(scene, "cannot make the character grid", "out of memory");
   } else if ((scene->font = FONTNew()) == nullptr ||
-             (scene->font->image = IMGParsePNM(fontimage, sizeof fontimage)) == nullptr) {
+             (scene->font->image = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage)) == nullptr) {
     made = Say(scene, "cannot make the font", "out of memory");
   }
   if (!made) {

@@ -52,7 +52,7 @@ bool SameRegion(const IMG *a, const IMG *b, int32_t x, int32_t y, int32_t w, int
 
 // Whether the console cell at COLUMN, ROW shows the font's glyph CODE.
 bool CellShows(const IMG *picture, int32_t column, int32_t row, uint8_t code) {
-  static const Image font(IMGParsePNM(fontimage, sizeof fontimage));
+  static const Image font(IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage));
   const int32_t k = code * 8;
   return IMGEqual(Crop(picture, column * 8, row * 8, 8, 8).get(),
                   Crop(font.get(), k % 256, k / 256 * 8, 8, 8).get());

@@ -105,6 +105,10 @@ int32_t Number(const char *text, const char *end, int32_t max) {
   return static_cast<int32_t>(value);
 }
 
+// The single characters --keys takes: the digits and the trails' letters; the rest of the
+// keyboard does nothing in the demo, so a letter there is more likely a slip.
+constexpr char kKeyCharacters[] = "0123456789qwe";
+
 int CompareKeys(const void *a, const void *b) {
   const int32_t fa = static_cast<const RECKEY *>(a)->frame;
   const int32_t fb = static_cast<const RECKEY *>(b)->frame;
@@ -113,46 +117,39 @@ int CompareKeys(const void *a, const void *b) {
 
 // Parses LIST into options->keys; on failure writes the reason and returns 0.
 uint8_t ParseKeys(RECOPTIONS *options, const char *list, char *message, int32_t size) {
-  int32_t items = 1;
-  for (const char *c = list; *c != 0; c++) items += *c == ',';
-  options->keys = static_cast<RECKEY *>(std::calloc(static_cast<size_t>(items), sizeof(RECKEY)));
+  const int32_t items = KEYLISTCount(list);
+  options->keys =
+      static_cast<RECKEY *>(std::calloc(static_cast<size_t>(items > 0 ? items : 1), sizeof(RECKEY)));
   if (options->keys == nullptr) {
     std::snprintf(message, static_cast<size_t>(size), "--keys: out of memory");
     return 0;
   }
-  const char *item = list;
-  for (int32_t i = 0; i < items; i++) {
-    const char *end = std::strchr(item, ',');
-    if (end == nullptr) end = item + std::strlen(item);
-    const int length = static_cast<int>(end - item);
-    const char *colon = static_cast<const char *>(std::memchr(item, ':', static_cast<size_t>(end - item)));
-    if (colon == nullptr) {
-      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' is not FRAME:KEY", length, item);
-      return 0;
-    }
-    const int32_t frame = Number(item, colon, RECOPTIONS_MAX_FRAMES);
-    if (frame == 0) {
-      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' needs a frame from 1 to %d", length,
-                    item, RECOPTIONS_MAX_FRAMES);
-      return 0;
-    }
-    char key[16] = "";
-    const int keylength = static_cast<int>(end - colon - 1);
-    if (keylength < static_cast<int>(sizeof key))
-      std::snprintf(key, sizeof key, "%.*s", keylength, colon + 1);
-    const int32_t symbol = RECKEYSymbol(key);
-    if (symbol == 0) {
-      std::snprintf(message, static_cast<size_t>(size),
-                    "--keys: '%.*s' names no key (esc, space, a digit, q, w, e, or a key code 01 to %d)",
-                    length, item, RECKEY_MAX_SYMBOL);
-      return 0;
-    }
-    options->keys[i] = {frame, symbol};
-    options->keycount = i + 1;
-    item = end + 1;
+  KEYLISTFAULT fault{};
+  const int32_t count =
+      KEYLISTParse(list, RECOPTIONS_MAX_FRAMES, kKeyCharacters, options->keys, items, &fault);
+  const int length = static_cast<int>(fault.length);
+  if (count < 0 && fault.reason == KEYLIST_NOT_FRAME_KEY) {
+    std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' is not FRAME:KEY", length, fault.item);
+    return 0;
   }
-  std::qsort(options->keys, static_cast<size_t>(items), sizeof(RECKEY), CompareKeys);
-  for (int32_t i = 1; i < items; i++) {
+  if (count < 0 && fault.reason == KEYLIST_BAD_FRAME) {
+    std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' needs a frame from 1 to %d", length,
+                  fault.item, RECOPTIONS_MAX_FRAMES);
+    return 0;
+  }
+  for (int32_t i = 0; i < count && fault.item == nullptr; i++) {
+    // The demo has no window to close: its quit is ESC, so the list says esc.
+    if (options->keys[i].symbol == KEYLIST_QUIT) fault = {KEYLIST_NO_KEY, "quit", 4};
+  }
+  if (count < 0 || fault.item != nullptr) {
+    std::snprintf(message, static_cast<size_t>(size),
+                  "--keys: '%.*s' names no key (esc, space, a digit, q, w, e, or a key code 01 to %d)",
+                  static_cast<int>(fault.length), fault.item, RECKEY_MAX_SYMBOL);
+    return 0;
+  }
+  options->keycount = count;
+  std::qsort(options->keys, static_cast<size_t>(count), sizeof(RECKEY), CompareKeys);
+  for (int32_t i = 1; i < count; i++) {
     if (options->keys[i].frame == options->keys[i - 1].frame) {
       std::snprintf(message, static_cast<size_t>(size),
                     "--keys: frame %d has two keys; the keyboard gives one key per frame",
@@ -167,16 +164,8 @@ uint8_t ParseKeys(RECOPTIONS *options, const char *list, char *message, int32_t 
 
 int32_t RECKEYSymbol(const char *key) {
   if (key == nullptr) return 0;
-  static const struct {
-    const char *name;
-    int32_t symbol;
-  } names[] = {{"esc", 27}, {"space", 32}, {"q", 113}, {"w", 119}, {"e", 101}};
-  for (const auto &n : names) {
-    if (std::strcmp(key, n.name) == 0) return n.symbol;
-  }
-  const size_t length = std::strlen(key);
-  if (length == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
-  return length >= 2 ? Number(key, nullptr, RECKEY_MAX_SYMBOL) : 0;
+  const int32_t symbol = KEYLISTSymbol(key, static_cast<int32_t>(std::strlen(key)), kKeyCharacters);
+  return symbol > 0 ? symbol : 0;
 }
 
 RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, int32_t size) {
