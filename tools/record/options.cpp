@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "program/keys.h"
+
 // VORN_VERSION, the project's version, comes from the build.
 const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
 
@@ -18,7 +20,9 @@ const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
 
 const char RECOPTIONSUsage[] = VORN_RECORD_USAGE;
 
-const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
+namespace {
+
+constexpr char kHelpHead[] = VORN_RECORD_USAGE
     "Runs the demo's frames on a virtual clock, without a window or a sound device, and writes\n"
     "what the window would have shown and the speaker played. The same arguments give the same\n"
     "bytes.\n"
@@ -56,14 +60,9 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "  ffmpeg -framerate 25 -i DIR/frame-%06d.ppm -i FILE -pix_fmt yuv420p video.mp4\n"
     "with -framerate 25/K for --every K (its sound then no longer fits the pictures).\n"
     "\n"
-    "Keys (KEY in --keys) and what they do in the demo:\n"
-    "  esc       ends the run once its frame is written\n"
-    "  space     new pictograms for the three trails\n"
-    "  1         scrollers off / on\n"
-    "  3         every trail switches: those on go off, those off come on\n"
-    "  q, w, e   trail 1, 2, 3 off / on\n"
-    "  5, 6      25 or 50 frames per second (a video runs at 50 when the list has a 6)\n"
-    "  2         nothing visible; other digits do nothing\n"
+    "Keys (KEY in --keys) and what they do in the demo:\n";
+
+constexpr char kHelpTail[] =
     "  NN...     a key code of two or more digits, 01 to 322 (27 is esc)\n"
     "\n"
     "Progress goes to standard error: one line updated in place on a terminal, otherwise a\n"
@@ -76,6 +75,27 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "failed or is missing, or the scene could not be set up, 2 bad arguments or an --out\n"
     "holding an earlier run, 128 + N ended by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,\n"
     "141 SIGPIPE).\n";
+
+// The demo's keys (program/keys.h) as the list names them, in the recorder's words.
+constexpr PROGRAMKEYNOTE kHelpNotes[] = {
+    {"esc", "ends the run once its frame is written", nullptr},
+    {"5 6", nullptr, " (a video runs at 50 when the list has a 6)"},
+    {"2", nullptr, "; other digits do nothing"},
+};
+constexpr int32_t kHelpNoteCount = sizeof kHelpNotes / sizeof kHelpNotes[0];
+constexpr int32_t kHelpWidth = 10;
+
+constexpr int32_t kHelpSize =
+    PROGRAMHelpWrite(nullptr, kHelpHead, kHelpWidth, 1, kHelpNotes, kHelpNoteCount, kHelpTail) + 1;
+constexpr PROGRAMTEXT<kHelpSize> kHelp = [] {
+  PROGRAMTEXT<kHelpSize> help{};
+  PROGRAMHelpWrite(help.text, kHelpHead, kHelpWidth, 1, kHelpNotes, kHelpNoteCount, kHelpTail);
+  return help;
+}();
+
+} // namespace
+
+const char *const RECOPTIONSHelp = kHelp.text;
 
 namespace {
 

@@ -60,8 +60,9 @@ constexpr int32_t RECKEY_MAX_SYMBOL = KEYLIST_MAX_SYMBOL;
 
 // The usage lines, ending in a newline: what follows the reason of a refusal.
 extern const char RECOPTIONSUsage[];
-// The --help text: the usage lines, the options, the files written and the keys.
-extern const char RECOPTIONSHelp[];
+// The --help text: the usage lines, the options, the files written and the keys, whose lines
+// come from the demo's one table (program/keys.h).
+extern const char *const RECOPTIONSHelp;
 // The --version line, "vorn4019-record 1.0.0\n" (the project's version).
 extern const char RECOPTIONSVersion[];
 
