@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "options.h"
 #include "platform/fps.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
@@ -79,7 +80,7 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: console\n"), 0;
+  if (ExampleSceneHelp(argc, argv, "usage: console\n", EXAMPLE_SCENE_HELP) == 0) return 0;
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
   scene = SCENENew("console", kColumns * 8, kRows * 8);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/img_draw.h"
 #include "scene/scene.h"
 
@@ -90,7 +91,7 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: drawing\n"), 0;
+  if (ExampleSceneHelp(argc, argv, "usage: drawing\n", EXAMPLE_SCENE_HELP) == 0) return 0;
   if (argc > 1)
     return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
   scene = SCENENew("drawing", 256, 256);

@@ -18,6 +18,7 @@
 
 #include "audio/music.h"
 #include "core/array.h"
+#include "options.h"
 #include "platform/backend.h"
 #include "platform/sdlsnd.h"
 #include "program/assets.h"
@@ -112,8 +113,7 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return std::printf("usage: music [SOUND.raw...]\n"), 0;
+  if (ExampleSceneHelp(argc, argv, "usage: music [SOUND.raw...]\n", EXAMPLE_SCENE_HELP) == 0) return 0;
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] == '-')
       return std::fprintf(stderr, "music: no option %s (usage: music [SOUND.raw...])\n", argv[i]), 2;

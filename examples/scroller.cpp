@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
 #include "text/scrltxty.h"
@@ -70,10 +71,18 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: scroller [TEXT]\n"), 0;
-  if (argc > 2 || (argc == 2 && argv[1][0] == '\0'))
-    return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [TEXT])\n"), 2;
-  if (argc == 2) text = argv[1];
+  if (ExampleSceneHelp(argc, argv, "usage: scroller [--] [TEXT]\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  // Option-like words are options, as in every example: a TEXT that begins with '-' follows "--".
+  int first = 1;
+  if (first < argc && std::strcmp(argv[first], "--") == 0) {
+    first++;
+  } else if (first < argc && argv[first][0] == '-' && argv[first][1] != '\0') {
+    return std::fprintf(stderr, "scroller: unknown option '%s' (usage: scroller [--] [TEXT])\n", argv[first]),
+           2;
+  }
+  if (argc - first > 1 || (argc - first == 1 && argv[first][0] == '\0'))
+    return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [--] [TEXT])\n"), 2;
+  if (argc - first == 1) text = argv[first];
   // One turn of the sine table (1024 steps) per table, in whole cells: 3 cells of sway either
   // way across, 9 rows of swing up and down about the middle row.
   for (int32_t i = 0; i < 64; i++) sway[i] = sintable[i * 1024 / 64] * 3 / 32767;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/img_draw.h"
 #include "scene/scene.h"
 
@@ -72,7 +73,7 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: sine\n"), 0;
+  if (ExampleSceneHelp(argc, argv, "usage: sine\n", EXAMPLE_SCENE_HELP) == 0) return 0;
   if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
   scene = SCENENew("sine", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;

@@ -14,6 +14,7 @@
 
 #include "core/random.h"
 #include "effects/qix.h"
+#include "options.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
 
@@ -72,7 +73,7 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: trails\n"), 0;
+  if (ExampleSceneHelp(argc, argv, "usage: trails\n", EXAMPLE_SCENE_HELP) == 0) return 0;
   if (argc > 1)
     return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
   scene = SCENENew("trails", 256, 256);

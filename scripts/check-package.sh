@@ -235,11 +235,12 @@ photograph() {
 # Each scene, built against the package, shows the picture committed for it.
 while read -r name frames keys; do
   case "$name" in '' | '#'*) continue ;; esac
+  keys=${keys%%|*} # what follows is what the scene shows and its keys
   if photograph "$name" "$bin/$name" "$frames" "$keys"; then
     differ=$(compare -metric AE "docs/examples/$name.png" "$work/$name.ppm" null: 2>&1) || true
     expect_equal "$name: the committed picture" "$differ" "0"
   fi
-done <examples/pictures.txt
+done <examples/scenes.txt
 # The starter's empty scene is a black window of 256 x 256.
 if photograph starter "$work/starter/intro" 3 ""; then
   expect_equal "starter: a 256 x 256 picture" "$(sed -n 3p "$work/starter.ppm")" "256 256"
