@@ -36,9 +36,10 @@ void ScrollUp(void) {
   BYTEMAPFillRect(grid, 0, kRows - 1, kColumns, 1, ' ');
 }
 
-// The keyboard gives the low byte of a key's symbol, not a character: letters arrive lower case
-// whatever the shift key says, Return is 13, Backspace 8, and a key beyond them may alias a
-// printable one (the left shift key, symbol 304, arrives as 48, the digit 0).
+// Types CHARACTER, what the key typed (the scene's `typed`, not its code: the code is the low
+// byte of the key's symbol, lower case whatever Shift says, and a key beyond the printable ones
+// may alias one, as the left Shift key, symbol 304, gives 48, the digit 0). Return is 13,
+// Backspace 8; a key that types nothing is 0 and does nothing.
 void Type(uint8_t key) {
   if (key == 13 || column == kColumns) {
     column = 0;
@@ -57,7 +58,7 @@ int32_t Frame(void) {
   const int32_t key = SCENEKey(scene);
   if (key == SCENE_END) return 0;
   BYTEMAPSetPixel(grid, column, row, ' '); // the cursor is drawn anew after typing
-  if (key != 0) Type(static_cast<uint8_t>(key));
+  if (scene->typed != 0) Type(scene->typed);
   // The cursor blinks twice a second at 25 frames per second.
   if (framecount % 25 < 13) BYTEMAPSetPixel(grid, column, row, '_');
 

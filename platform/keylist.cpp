@@ -8,8 +8,8 @@ struct Named {
   const char *name;
   int32_t symbol;
 };
-constexpr Named kNames[] = {{"esc", 27},    {"escape", 27},   {"space", 32},
-                            {"return", 13}, {"backspace", 8}, {"quit", KEYLIST_QUIT}};
+constexpr Named kNames[] = {{"esc", 27},      {"escape", 27}, {"space", 32},     {"return", 13},
+                            {"backspace", 8}, {"shift", 304}, {"capslock", 301}, {"quit", KEYLIST_QUIT}};
 
 bool Separator(char c) {
   return c == ',' || c == ' ';

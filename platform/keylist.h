@@ -8,12 +8,14 @@
 //
 // A list is FRAME:KEY items separated by a comma or by spaces (a run of spaces is one
 // separator; an empty item between commas, or a comma at the end, is refused; the character
-// right after a colon belongs to the key, so "25:," and "25:,,26:q" press the comma). FRAME is a whole
-// number from 1 to the last frame. KEY is one character other than a space and an upper-case
-// letter (its own code: SDL 1.2's symbols are the lower-case characters), a name (esc or
-// escape 27, space 32, return 13, backspace 8; quit, the window's close button), or a key code
-// of two or more digits, 01 to KEYLIST_MAX_SYMBOL (27, 027 and 283, F2, are all codes). The
-// items keep the order written; what a frame with two keys means is the caller's to decide.
+// right after a colon belongs to the key, so "25:," and "25:,,26:q" press the comma). FRAME is
+// a whole number from 1 to the last frame. KEY is one character other than a space and an
+// upper-case letter (its own code: SDL 1.2's symbols are the lower-case characters), a name
+// (esc or escape 27, space 32, return 13, backspace 8, shift 304, the left one, capslock 301;
+// quit, the window's close button), or a key code of two or more digits, 01 to
+// KEYLIST_MAX_SYMBOL (27, 027 and 283, F2, are all codes). The items keep the order written;
+// what a frame with two keys means is the caller's to decide (the picture run presses them in
+// that order, so "10:shift 10:h" types a capital H).
 //
 // Ownership: the list is borrowed for the call; a fault points into it. Threading: any.
 #pragma once

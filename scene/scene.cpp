@@ -132,7 +132,9 @@ int32_t SCENEKey(SCENE *scene) {
   if (scene == nullptr) return 0;
   SDLKBDGetKey(scene->keyboard);
   const uint8_t key = scene->keyboard->buffer[0];
-  scene->keyboard->buffer[0] = 0; // a code is read once: the buffer keeps it until told otherwise
+  scene->typed = scene->keyboard->character;
+  // A code is read once: the keyboard keeps it until told otherwise.
+  scene->keyboard->buffer[0] = scene->keyboard->character = 0;
   if (key != 27 && !QUITRequested()) return key;
   BACKENDEnd();
   return SCENE_END;

@@ -210,6 +210,22 @@ TEST_F(Scenes, TheConsoleShowsWhatIsTyped) {
   }
 }
 
+// The console types what the keyboard gives: Shift and h is "H", Shift alone types nothing
+// (its code, 48, is a 0's), Caps Lock makes letters capitals until it is pressed again.
+TEST_F(Scenes, TheConsoleTypesWhatShiftAndCapsLockGive) {
+  const int32_t top = 11;
+  const Image typed = Photo(
+      "console", 60, "10:shift 10:h 13:i 16:shift 18:shift 18:1 20:capslock 22:a 24:1 26:capslock 28:a");
+  ASSERT_NE(typed, nullptr);
+  std::string shown;
+  for (int32_t column = 0; column < 8; column++) {
+    for (int32_t code = 32; code < 127; code++) {
+      if (CellShows(typed.get(), column, top, static_cast<uint8_t>(code))) shown += static_cast<char>(code);
+    }
+  }
+  EXPECT_EQ(shown, "Hi!A1a_ ");
+}
+
 TEST_F(Scenes, TrailsComeAndGoWithTheKeys) {
   // The trails' characters are the pictures 0, 5, 10, ...: one per trail, in the order made.
   const Image two = Photo("trails", 30, "");

@@ -30,6 +30,7 @@ TEST(Keylist, BothSpellingsGiveTheSameKeys) {
       {"  10:escape   20:space  ", "10:27 20:32 "},
       {"10:esc , 20:space", "10:27 20:32 "},
       {"3:a 4:5 5:+ 6:return 7:backspace 8:quit", "3:97 4:53 5:43 6:13 7:8 8:-1 "},
+      {"1:shift 1:h 2:capslock", "1:304 1:104 2:301 "},
       {"9:27,9:027,9:283,9:01,9:322", "9:27 9:27 9:283 9:1 9:322 "},
       {"1:a 2:b 3:c 4:d 5:e 6:f 7:g", "refused 4 '7:g'"}, // seven items into a room of six
       {"25:,", "25:44 "},                                 // the comma key
