@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "options.h"
 #include "platform/fps.h"
 #include "raster/bytemap_draw.h"
@@ -81,7 +82,10 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: console\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered = ExampleSceneHelp(argc, argv, "console", "usage: console\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
   scene = SCENENew("console", kColumns * 8, kRows * 8);

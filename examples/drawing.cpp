@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/sintable.h"
 #include "options.h"
 #include "raster/img_draw.h"
@@ -91,7 +92,10 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: drawing\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered = ExampleSceneHelp(argc, argv, "drawing", "usage: drawing\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
   scene = SCENENew("drawing", 256, 256);

@@ -18,6 +18,7 @@
 
 #include "audio/music.h"
 #include "core/array.h"
+#include "core/process.h"
 #include "options.h"
 #include "platform/backend.h"
 #include "platform/sdlsnd.h"
@@ -72,8 +73,8 @@ int32_t Frame(void) {
   }
   IMGFillRect(frame, static_cast<int32_t>(int64_t(playing) * 256 / loop->length), 24, 1, 208, 0xFF4040);
   char line[40];
-  std::snprintf(line, sizeof line, "%d sounds, next in %3d", static_cast<int>(music->samples->count),
-                static_cast<int>(music->countdown));
+  std::snprintf(line, sizeof line, "%d sound%s, next in %3d", static_cast<int>(music->samples->count),
+                music->samples->count == 1 ? "" : "s", static_cast<int>(music->countdown));
   Print(8, 8, line);
   Print(8, 240, sound != nullptr ? "space: mix in one now" : "no sound device: silent");
 
@@ -113,7 +114,11 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: music [SOUND.raw...]\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered =
+          ExampleSceneHelp(argc, argv, "music", "usage: music [SOUND.raw...]\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] == '-')
       return std::fprintf(stderr, "music: no option %s (usage: music [SOUND.raw...])\n", argv[i]), 2;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/sintable.h"
 #include "options.h"
 #include "raster/bytemap_draw.h"
@@ -71,7 +72,11 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: scroller [--] [TEXT]\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered =
+          ExampleSceneHelp(argc, argv, "scroller", "usage: scroller [--] [TEXT]\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   // Option-like words are options, as in every example: a TEXT that begins with '-' follows "--".
   int first = 1;
   if (first < argc && std::strcmp(argv[first], "--") == 0) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/sintable.h"
 #include "options.h"
 #include "raster/img_draw.h"
@@ -73,7 +74,10 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: sine\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered = ExampleSceneHelp(argc, argv, "sine", "usage: sine\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
   scene = SCENENew("sine", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;

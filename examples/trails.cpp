@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/random.h"
 #include "effects/qix.h"
 #include "options.h"
@@ -73,7 +74,10 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (ExampleSceneHelp(argc, argv, "usage: trails\n", EXAMPLE_SCENE_HELP) == 0) return 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (const int answered = ExampleSceneHelp(argc, argv, "trails", "usage: trails\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
   scene = SCENENew("trails", 256, 256);
