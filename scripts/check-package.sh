@@ -251,6 +251,8 @@ if (unset PKG_CONFIG_PATH && make -C "$work/make" -j"$(nproc)" PREFIX="$prefix" 
   else
     fail "fontbanner: the Makefile's build draws differently"
   fi
+  # A scene's help comes from scenes.txt in both builds.
+  expect_equal "console --help: the Makefile's build" "$("$work/make/console" --help 2>&1)" "$("$bin/console" --help 2>&1)"
 else
   fail "make in the installed examples: $(tail -5 "$work/err")"
 fi
