@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/vtime.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ void *programuserdata = nullptr;
 
 void WaitBeforeNextFrame(uint32_t milliseconds) {
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(milliseconds));
+}
+
+// The renderer's clock: the sleep moves it, then the browser waits as long before the next
+// frame.
+void WaitOnVirtualTime(uint32_t milliseconds) {
+  VTIMESleep(milliseconds);
+  WaitBeforeNextFrame(milliseconds);
 }
 
 void SilenceThenFill(void *userdata, uint8_t *stream, int32_t len) {
@@ -71,6 +79,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BACKENDBrowserStop(void) {
 const BACKEND BACKENDBROWSER = {
     .name = "browser",
     .delay = WaitBeforeNextFrame,
+    .openaudio = OpenAudioBrowser,
+    .loop = LoopBrowser,
+    .end = EndBrowser,
+};
+
+const BACKEND BACKENDBROWSERVTIME = {
+    .name = "browser-vtime",
+    .ticks = VTIMEMicroseconds,
+    .delay = WaitOnVirtualTime,
     .openaudio = OpenAudioBrowser,
     .loop = LoopBrowser,
     .end = EndBrowser,

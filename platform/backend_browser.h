@@ -27,6 +27,15 @@
 
 extern const BACKEND BACKENDBROWSER;
 
+// BACKENDBROWSERVTIME ("browser-vtime"): the same page, on the offline renderer's clock. The
+// clock is virtual time (platform/vtime.h), moved only by the pacing's delays, each of which
+// also sets the wait before the next frame as BACKENDBROWSER's does. What reads the clock (the
+// pacing's count, the demo's space key, which reseeds from it) then reads what it reads in
+// vorn4019-record at the same frame, so the page's frames equal the renderer's for any key
+// list, space included; the pacing, told no frame ever runs late, holds to the period the
+// browser's waits give. Set the clock back with VTIMESet(0) before a run that starts again.
+extern const BACKEND BACKENDBROWSERVTIME;
+
 // Stops the loop and closes the sound device through the seam, as the end entry does but
 // without telling the page: the page's own stop after an error (Module.halt in
 // platform/browser.js) calls it, so the device is never closed behind the seam's back. Nothing

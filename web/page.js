@@ -21,6 +21,10 @@
 // from its beginning: through its _VORNRestart when it has one, or else by loading the page
 // again.
 //
+// Module.onFrame(n), when another script of the page sets it, is called once frame N has run,
+// and with 0 as the loop starts (again after ESC), before the first frame: web/replay.js presses
+// a link's keys from there.
+//
 // For the tests, "?stop=N" pauses the loop after frame N (counted from each start);
 // vornRunTo(M) runs on to frame M and resolves then; every sound buffer the program writes is
 // kept in vornSound. vornFrames() is the frames run since the last start, with or without it.
@@ -131,6 +135,7 @@ function vornPage(options) {
   Module.onLoopStart = function () {
     if (state === "failed") return;
     state = "running";
+    if (Module.onFrame) Module.onFrame(0);
     // Sound once the person has pressed or tapped anything, before the loop started too.
     if (!navigator.userActivation || navigator.userActivation.hasBeenActive) wake();
   };
@@ -142,6 +147,7 @@ function vornPage(options) {
   Module.postMainLoop = function () {
     frames++;
     if (frames === 1 && state === "running") say("");
+    if (Module.onFrame) Module.onFrame(frames);
     if (tests) tests.frame();
   };
 

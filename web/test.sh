@@ -47,6 +47,6 @@ trap 'rm -f "$log"' EXIT
 # The intro's page (test.mjs) and the gallery's (gallery.test.mjs), against the native build's
 # renderer and examples.
 VORN_WEB_PAGE="$page" VORN_RECORD="$recorder" VORN_EXAMPLES="$PWD/$native/examples" VORN_CHROMIUM="$chromium" \
-  node --test web/test.mjs web/gallery.test.mjs | tee "$log"
+  node --test web/test.mjs web/gallery.test.mjs web/record.test.mjs | tee "$log"
 # node's report ends on its timing; the last line says what passed, as the other phases do.
 echo "$(sed -n 's/^# pass //p' "$log") tests passed in headless Chromium"

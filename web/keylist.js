@@ -1,0 +1,97 @@
+// A key list, as vorn4019-record's --keys takes it: FRAME:KEY items, one key per frame, each
+// acting in that frame (frames counted from 1). A KEY is esc (or escape), space, q, w, e, a single
+// digit, or a key code of two or more digits from 01 to 322 (the SDL key symbol; the keyboard
+// keeps its low byte, so 27 and 283 both act as ESC). Items are parted by commas, or by spaces
+// as the picture run writes them ("10:escape 20:space"); a link carries the list in its
+// fragment, "#keys=50:1,120:space,300:6".
+//
+//   vornKeyList.parse("50:1,120:space")  { keys: [{ frame: 50, symbol: 49 }, ...] } in frame
+//                                        order, or { error: "'50:x' names no key ..." }
+//   vornKeyList.format(keys)             "50:1,120:space": the names parse reads back
+//   vornKeyList.fromHash("#keys=...")    parse of a fragment's list; { keys: [] } without one
+//   vornKeyList.link(href, keys)         HREF with its fragment set to the list
+//   vornKeyList.symbolOf(keyCode)        the SDL symbol a browser key code presses, or 0
+"use strict";
+var vornKeyList = (function () {
+  var MAX_FRAME = 999999;
+  var MAX_SYMBOL = 322;
+  var NAMES = { esc: 27, escape: 27, space: 32, q: 113, w: 119, e: 101 };
+  var SHOWN = { 27: "esc", 32: "space", 113: "q", 119: "w", 101: "e" };
+
+  // A whole number of decimal digits from 1 to MAX, or 0.
+  function number(text, max) {
+    if (!/^[0-9]+$/.test(text)) return 0;
+    var value = parseInt(text, 10);
+    return value >= 1 && value <= max ? value : 0;
+  }
+
+  function symbolOfName(key) {
+    if (Object.prototype.hasOwnProperty.call(NAMES, key)) return NAMES[key];
+    if (/^[0-9]$/.test(key)) return key.charCodeAt(0);
+    return key.length >= 2 ? number(key, MAX_SYMBOL) : 0;
+  }
+
+  function parse(text) {
+    var items = String(text).split(/[,\s]+/).filter(function (item) { return item !== ""; });
+    if (items.length === 0) return { error: "the key list is empty" };
+    var keys = [];
+    for (var i = 0; i < items.length; i++) {
+      var item = items[i];
+      var colon = item.indexOf(":");
+      if (colon < 0) return { error: "'" + item + "' is not FRAME:KEY" };
+      var frame = number(item.substring(0, colon), MAX_FRAME);
+      if (frame === 0) return { error: "'" + item + "' needs a frame from 1 to " + MAX_FRAME };
+      var symbol = symbolOfName(item.substring(colon + 1));
+      if (symbol === 0) {
+        return { error: "'" + item + "' names no key (esc, space, a digit, q, w, e, or a key code 01 to " +
+                 MAX_SYMBOL + ")" };
+      }
+      keys.push({ frame: frame, symbol: symbol });
+    }
+    keys.sort(function (a, b) { return a.frame - b.frame; });
+    for (var k = 1; k < keys.length; k++) {
+      if (keys[k].frame === keys[k - 1].frame) {
+        return { error: "frame " + keys[k].frame + " has two keys; the keyboard gives one key per frame" };
+      }
+    }
+    return { keys: keys };
+  }
+
+  function nameOf(symbol) {
+    if (SHOWN[symbol]) return SHOWN[symbol];
+    if (symbol >= 48 && symbol <= 57) return String.fromCharCode(symbol);
+    // A code of one digit would read as that digit's key.
+    return symbol < 10 ? "0" + symbol : String(symbol);
+  }
+
+  function format(keys) {
+    return keys.map(function (key) { return key.frame + ":" + nameOf(key.symbol); }).join(",");
+  }
+
+  function fromHash(hash) {
+    var match = /(?:^#|&)keys=([^&]*)/.exec(hash || "");
+    if (!match) return { keys: [] };
+    var text;
+    try {
+      text = decodeURIComponent(match[1].replace(/\+/g, " "));
+    } catch (error) {
+      return { error: "the key list is not readable text" };
+    }
+    return parse(text);
+  }
+
+  function link(href, keys) {
+    var base = String(href).split("#")[0];
+    return keys.length > 0 ? base + "#keys=" + format(keys) : base;
+  }
+
+  // The browser's key codes of the keys the page passes on: ESC, space, the digits and the
+  // letters (whose SDL symbols are their lower-case characters).
+  function symbolOf(keyCode) {
+    if (keyCode === 27 || keyCode === 32 || (keyCode >= 48 && keyCode <= 57)) return keyCode;
+    if (keyCode >= 65 && keyCode <= 90) return keyCode + 32;
+    return 0;
+  }
+
+  return { parse: parse, format: format, fromHash: fromHash, link: link, symbolOf: symbolOf };
+})();
