@@ -131,6 +131,24 @@ describe('a link replays a run', () => {
     await page.close();
   });
 
+  test('after the list\'s esc, a key starts the run again and the list replays from its start', async () => {
+    const { page, errors } = await openStopped(1, '#keys=30:space,90:esc');
+    await page.evaluate(() => Module.resumeMainLoop());
+    await waitFor(page, 'window.vornState() === "stopped"');
+    assert.equal(await page.evaluate('window.vornFrames()'), 90, 'the list\'s esc ended the run after its frame');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'window.vornState() === "running" && window.vornFrames() === 1');
+    // The clock starts again from the renderer's 0, so space reseeds as in its run.
+    assert.equal(await runTo(page, 50), 50);
+    const renderer = path.join(reference, 'restarted');
+    execFileSync(recorder, ['--frames', '50', '--every', '50', '--out', renderer, '--keys', '30:space'],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    const difference = firstDifference(await canvasRGB(page), readPPM(path.join(renderer, 'frame-000001.ppm')).rgb);
+    assert.equal(difference, null, `frame 50 of the second run: ${difference}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the picture run\'s spelling replays alike', async () => {
     const { page, errors } = await openStopped(1, '#keys=120:space%20180:3');
     await assertReplays(page, '120:space,180:3');
@@ -267,6 +285,66 @@ describe('a video made in the page', () => {
     }
     assert.deepEqual(errors, []);
     await close();
+  });
+
+  // The video maker itself, asked to keep what it hands the encoders: the recorder's own
+  // pictures and sound, byte for byte, before any encoding.
+  test('what the encoders get is the renderer\'s: pictures byte for byte, the sound value for value', async () => {
+    const { page, errors } = await support.newPage(chrome.browser);
+    await page.goto(`${origin}/`);
+    const keys = '100:space,180:q';
+    const pictures = [0, 99, 100, 249];
+    const made = await page.evaluate((list, keep) => new Promise((resolve) => {
+      const worker = new Worker('video-worker.js');
+      worker.onmessage = (event) => {
+        if (event.data.type === 'progress') return;
+        worker.terminate();
+        const { type, reason, kept } = event.data;
+        const text = (bytes) => {
+          let s = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          return btoa(s);
+        };
+        const sound = kept ? new Uint8Array(kept.sound.reduce((n, part) => n + part.length, 0) * 2) : null;
+        if (kept) {
+          let at = 0;
+          for (const part of kept.sound) {
+            sound.set(new Uint8Array(part.buffer, part.byteOffset, part.byteLength), at);
+            at += part.byteLength;
+          }
+        }
+        resolve({ type, reason, sound: sound && text(sound),
+          pictures: kept && Object.fromEntries(Object.entries(kept.pictures).map(([i, p]) => [i, text(p)])) });
+      };
+      worker.postMessage({ frames: 250, keys: vornKeyList.parse(list).keys, scale: 2, keep,
+        format: { mime: 'video/webm', video: 'vp09.00.10.08', audio: 'opus' } });
+    }), keys, { sound: true, pictures });
+    assert.equal(made.type, 'done', made.reason);
+
+    const run = path.join(reference, 'encoded');
+    execFileSync(recorder, ['--frames', '250', '--out', run, '--audio', path.join(run, 'sound.wav'), '--keys', keys],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    for (const i of pictures) {
+      const bgrx = Buffer.from(made.pictures[i], 'base64');
+      const frame = readPPM(path.join(run, `frame-${String(i + 1).padStart(6, '0')}.ppm`)).rgb;
+      assert.equal(bgrx.length, 512 * 512 * 4);
+      let differing = 0;
+      for (let y = 0; y < 512; y++) {
+        for (let x = 0; x < 512; x++) {
+          const p = (y * 512 + x) * 4;
+          const q = ((y >> 1) * 256 + (x >> 1)) * 3;
+          if (bgrx[p + 2] !== frame[q] || bgrx[p + 1] !== frame[q + 1] || bgrx[p] !== frame[q + 2]) differing++;
+        }
+      }
+      assert.equal(differing, 0, `picture ${i + 1}: ${differing} pixels differ from the renderer's frame, enlarged`);
+    }
+    // The sound ends with the last picture: 250 pictures at 25 a second, 10 s.
+    const sound = Buffer.from(made.sound, 'base64');
+    const wav = fs.readFileSync(path.join(run, 'sound.wav')).subarray(44);
+    assert.equal(sound.length, 441000 * 2, 'the sound of 250 pictures');
+    assert.ok(wav.subarray(0, sound.length).equals(sound), 'the sound is the renderer\'s WAV, value for value');
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   test('cancel leaves no download and no running encoder', async () => {

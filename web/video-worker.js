@@ -8,7 +8,9 @@
 // fetched from another host.
 //
 // Messages in, once: { frames, keys: [{ frame, symbol }], scale, format: { mime, video, audio } }
-// with the WebCodecs codec strings of the container's video and sound (web/video.js chooses).
+// with the WebCodecs codec strings of the container's video and sound (web/video.js chooses);
+// for the tests also keep: { sound: true, pictures: [i, ...] }, which has the answer hold the
+// sound and those pictures (0-based) as they went to the encoders.
 // Messages out: { type: "progress", frame, frames } now and then; at the end { type: "done",
 // bytes (an ArrayBuffer), mime, pictures, seconds } or { type: "failed", reason }. The page
 // cancels by ending the Worker: nothing of the run is left then, encoders included.
@@ -64,7 +66,7 @@ function audioConfig(format) {
   return { codec: format.audio, sampleRate: FREQUENCY, numberOfChannels: 1, bitrate: 128_000 };
 }
 
-async function make({ frames, keys, format, scale }) {
+async function make({ frames, keys, format, scale, keep = {} }) {
   const container = CONTAINERS[format.mime];
   if (!container) throw new Error(`no muxer for ${format.mime}`);
   if (typeof VideoEncoder === 'undefined' || typeof AudioEncoder === 'undefined')
@@ -99,6 +101,7 @@ async function make({ frames, keys, format, scale }) {
   const audioEncoder = new AudioEncoder({ output: (chunk, meta) => mux(audioTrack, chunk, meta), error: fail });
   audioEncoder.configure(audioConfig(format));
 
+  const kept = { sound: keep.sound ? [] : null, pictures: {} };
   // The sound as the device serves it, sent to the encoder as far as the pictures reach.
   let sound = new Int16Array(0);
   let soundSent = 0; // values
@@ -118,6 +121,7 @@ async function make({ frames, keys, format, scale }) {
       timestamp: Math.round((soundSent * 1000000) / FREQUENCY), data: sound.slice(0, count) });
     audioEncoder.encode(data);
     data.close();
+    if (kept.sound) kept.sound.push(sound.slice(0, count));
     sound = sound.slice(count);
     soundSent = end;
   };
@@ -132,7 +136,9 @@ async function make({ frames, keys, format, scale }) {
     const due = module._VORNVideoPictures(rate);
     const at = module._VORNVideoPicture();
     while (pictures < due) {
-      const picture = new VideoFrame(module.HEAPU8.subarray(at, at + side * side * 4), {
+      const bytes = module.HEAPU8.subarray(at, at + side * side * 4);
+      if (keep.pictures && keep.pictures.includes(pictures)) kept.pictures[pictures] = bytes.slice();
+      const picture = new VideoFrame(bytes, {
         format: 'BGRX', codedWidth: side, codedHeight: side, timestamp: pictures * period, duration: period });
       // A key picture every two seconds, so a player can seek.
       videoEncoder.encode(picture, { keyFrame: pictures % (2 * rate) === 0 });
@@ -158,7 +164,7 @@ async function make({ frames, keys, format, scale }) {
   await muxed;
   if (failure) throw failure;
   await output.finalize();
-  return { bytes: output.target.buffer, mime: format.mime, pictures, seconds: pictures / rate };
+  return { bytes: output.target.buffer, mime: format.mime, pictures, seconds: pictures / rate, kept };
 }
 
 self.onmessage = (event) => {
