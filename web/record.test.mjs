@@ -247,7 +247,7 @@ function psnr(stream, i, side, small) {
 }
 
 describe('a video made in the page', () => {
-  test('a 250-frame WebM decodes to 250 pictures and 10.0 s with sound, each within 35 dB of the renderer\'s', async () => {
+  test('a 250-frame WebM decodes to 250 pictures and 10.0 s with sound, each within 35 dB of the renderer\'s', async (t) => {
     const { page, errors, folder, downloads, close } = await downloadingPage();
     await page.goto(`${origin}/`);
     await waitFor(page, () => !document.getElementById('video-save').disabled);
@@ -278,11 +278,14 @@ describe('a video made in the page', () => {
     const decoded = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
       { maxBuffer: 512 * 512 * 3 * 260 });
     assert.equal(decoded.length, 512 * 512 * 3 * 250);
+    let worst = Infinity;
     for (let i = 0; i < 250; i++) {
       const frame = readPPM(path.join(run, `frame-${String(i + 1).padStart(6, '0')}.ppm`)).rgb;
       const ratio = psnr(decoded, i, 512, frame);
       assert.ok(ratio >= 35, `picture ${i + 1}: ${ratio.toFixed(1)} dB against the renderer's frame ${i + 1}`);
+      worst = Math.min(worst, ratio);
     }
+    t.diagnostic(`the worst picture: ${worst.toFixed(1)} dB; ${fs.statSync(file).size} bytes`);
     assert.deepEqual(errors, []);
     await close();
   });

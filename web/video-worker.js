@@ -56,10 +56,11 @@ async function startModule(onSound) {
   return { module, printed };
 }
 
-// The encoders' settings: the picture's size, a bit rate that keeps the text and the pixels'
-// edges sharp.
+// The encoders' settings. The pictures are pixel art: told they are text, the video encoder
+// keeps the pixels' edges (its screen-content tools), at 2 Mbit/s 46 dB for the worst picture of
+// the intro's first 10 s and 1 MB; without the hint even 6 Mbit/s gave 39 dB and 4.7 MB.
 function videoConfig(format, side, rate) {
-  return { codec: format.video, width: side, height: side, framerate: rate, bitrate: 6_000_000,
+  return { codec: format.video, width: side, height: side, framerate: rate, bitrate: 2_000_000, contentHint: 'text',
     latencyMode: 'quality' };
 }
 function audioConfig(format) {
