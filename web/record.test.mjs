@@ -370,6 +370,38 @@ describe('a video made in the page', () => {
     await close();
   });
 
+  // The video maker's own files broken in a copy of the page's folder: the line says which and
+  // why, and the intro plays on.
+  const broken = [
+    { name: 'its module missing', change: (f) => fs.rmSync(path.join(f, 'vorn4019-video.wasm')),
+      says: /vorn4019-video\.wasm could not be fetched \(HTTP 404\)/ },
+    { name: 'its module damaged', change: (f) => fs.writeFileSync(path.join(f, 'vorn4019-video.wasm'), 'not a module'),
+      says: /vorn4019-video\.wasm is damaged or incomplete/ },
+    { name: 'its script missing', change: (f) => fs.rmSync(path.join(f, 'video-worker.js')),
+      says: /the video could not be made: video-worker\.js could not be loaded/ },
+  ];
+  for (const c of broken) {
+    test(`the video maker with ${c.name}: the line says so and the intro plays on`, async () => {
+      const folder = fs.mkdtempSync(path.join(reference, 'broken-'));
+      for (const entry of fs.readdirSync(pageFolder, { withFileTypes: true })) {
+        if (entry.isFile()) fs.copyFileSync(path.join(pageFolder, entry.name), path.join(folder, entry.name));
+      }
+      c.change(folder);
+      const local = await serve(folder, 0);
+      const { page } = await support.newPage(chrome.browser);
+      await page.goto(`http://127.0.0.1:${local.address().port}/`);
+      await waitFor(page, () => !document.getElementById('video-save').disabled);
+      await page.click('#video-save');
+      await waitFor(page, () => vornVideo.state() === 'failed');
+      assert.match(await page.$eval('#video-line', (l) => l.textContent), c.says);
+      await until(() => page.workers().length === 0, 'the Worker is ended');
+      const frames = await page.evaluate('window.vornFrames()');
+      await waitFor(page, (n) => window.vornFrames() > n + 10, frames);
+      await page.close();
+      local.close();
+    });
+  }
+
   // What the browser lacks, taken away before the page loads, and what the control says.
   const lacks = [
     { name: 'a page without WebCodecs', says: /no video encoders \(WebCodecs\); the intro plays on/,

@@ -5,7 +5,7 @@
 // renderer's virtual one (the intro's), the frames are then vorn4019-record's with that list.
 //
 //   <script src="keylist.js"></script><script src="replay.js"></script>
-//   <script>vornReplay({ name: "VORN4019", after: document.getElementById("keys") });</script>
+//   <script>vornReplay({ after: document.getElementById("keys") });</script>
 //
 // after vornPage (web/page.js) has made window.Module. The controls (a "copy link" button and
 // one line) go after the element AFTER. A bad list is said on that line, naming the item, and

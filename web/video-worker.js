@@ -42,9 +42,22 @@ function pretendPage() {
   return canvas;
 }
 
+// The module's file is fetched and compiled here, so a failure says which file and why.
 async function startModule(onSound) {
+  const wasm = 'vorn4019-video.wasm';
+  const response = await fetch(wasm).catch((error) => {
+    throw new Error(`${wasm} could not be fetched (${error.message})`);
+  });
+  if (!response.ok) throw new Error(`${wasm} could not be fetched (HTTP ${response.status})`);
+  const compiled = await WebAssembly.compile(await response.arrayBuffer()).catch(() => {
+    throw new Error(`${wasm} is damaged or incomplete`);
+  });
   const canvas = pretendPage();
-  self.importScripts('vorn4019-video.js');
+  try {
+    self.importScripts('vorn4019-video.js');
+  } catch (error) {
+    throw new Error('vorn4019-video.js could not be fetched');
+  }
   const printed = [];
   const module = await self.VornVideo({
     canvas,
@@ -52,6 +65,10 @@ async function startModule(onSound) {
     print: (text) => console.log(text),
     printErr: (text) => { printed.push(text); console.error(text); },
     onVideoSound: onSound,
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    },
   });
   return { module, printed };
 }

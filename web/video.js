@@ -25,7 +25,8 @@ function vornVideo(options) {
       audio: "mp4a.40.2", audioName: "AAC" },
   };
   var SCALE = 2;
-  var MAX_FRAMES = 999999;
+  // The file is made in memory: 10 minutes of the intro, some 60 MB, at the most.
+  var MAX_FRAMES = 15000;
   var box = document.createElement("div");
   box.className = "video";
   box.innerHTML =
@@ -164,7 +165,8 @@ function vornVideo(options) {
       event.preventDefault();
       stop();
       state = "failed";
-      say("the video could not be made: " + (event.message || "the video maker failed to load"), true);
+      // A script that cannot be fetched gives an event without a message.
+      say("the video could not be made: " + (event.message || "video-worker.js could not be loaded"), true);
     };
     worker.postMessage({ frames: frames, keys: keys, scale: SCALE, format: format });
   });
