@@ -21,7 +21,8 @@ void DelaySDL(uint32_t milliseconds) {
 }
 
 int32_t OpenAudioSDL(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
-  if (frames < 1 || frames > 65535) return -1;
+  // SDL's count of frames is 16 bits wide: a larger buffer would be cut to another size.
+  if (frames < 1 || frames > BACKEND_MOST_FRAMES) return -1;
   SDL_AudioSpec request;
   std::memset(&request, 0, sizeof request);
   request.freq = frequency;
@@ -119,7 +120,8 @@ void BACKENDDelay(uint32_t milliseconds) {
 }
 
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
-  if (audioopen) return -1;
+  // The bounds are checked here too, so that a table of a test or another host holds to them.
+  if (audioopen || frames < 1 || frames > BACKEND_MOST_FRAMES) return -1;
   if (installed.openaudio(frequency, frames, callback, userdata) != 0) return -1;
   audioopen = 1;
   return 0;

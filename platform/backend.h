@@ -59,8 +59,8 @@ struct BACKEND {
   // Sleeps MILLISECONDS, or returns at once where the host forbids sleeping (a browser).
   void (*delay)(uint32_t milliseconds) = nullptr;
   // Opens the device, paused, for signed 16-bit little-endian mono at FREQUENCY frames per
-  // second in buffers of FRAMES frames, each filled by CALLBACK with USERDATA. 0, or -1 when
-  // the device cannot be opened (the program then runs silently).
+  // second in buffers of FRAMES frames (1 to BACKEND_MOST_FRAMES), each filled by CALLBACK
+  // with USERDATA. 0, or -1 when the device cannot be opened (the program then runs silently).
   int32_t (*openaudio)(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) = nullptr;
   // Pauses the device (ON non-zero: it plays silence without calling back) or lets it play.
   void (*pauseaudio)(int32_t on) = nullptr;
@@ -79,6 +79,10 @@ struct BACKEND {
   void (*end)(void) = nullptr;
 };
 
+// The largest device buffer, in frames, that every back end takes: SDL 1.2 counts a buffer's
+// frames in 16 bits. A buffer of 0 frames or more than this is refused by each back end.
+constexpr int32_t BACKEND_MOST_FRAMES = 65535;
+
 // SDL's table ("sdl"), every entry filled: the default, and a start for a table that differs in
 // one.
 extern const BACKEND BACKENDSDL;
@@ -90,8 +94,8 @@ uint8_t BACKENDInstall(const BACKEND *table);
 // The operations of the installed table, as the library and the program call them.
 uint64_t BACKENDTicks(void);
 void BACKENDDelay(uint32_t milliseconds);
-// As the entry; a second open while the device is open is refused (-1) without asking the
-// back end.
+// As the entry; a second open while the device is open, or a buffer of FRAMES outside 1 to
+// BACKEND_MOST_FRAMES, is refused (-1) without asking the back end.
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata);
 void BACKENDPauseAudio(int32_t on);
 void BACKENDLockAudio(void);

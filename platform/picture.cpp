@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/module.h"
 #include "platform/headless.h"
 #include "platform/vtime.h"
@@ -57,6 +60,11 @@ BACKEND table;
     }
     SDL_UnlockSurface(screen);
   }
+  // Only what the write itself leaves is removed after it fails: a regular file that was not
+  // there or that this run may write. A folder, a device, a link or someone else's file named
+  // by mistake stays as it was.
+  struct stat before;
+  const bool ours = lstat(file, &before) != 0 || (S_ISREG(before.st_mode) && access(file, W_OK) == 0);
   errno = 0;
   const bool written = made && IMGSavePPM(image, file);
   if (!written) {
@@ -65,7 +73,7 @@ BACKEND table;
                  !made   ? "the program opened no window"
                  : error ? std::strerror(error)
                          : "the write failed");
-    std::remove(file);
+    if (made && ours) std::remove(file);
   }
   IMGFree(&image);
   std::exit(written ? 0 : 1);

@@ -13,8 +13,10 @@
 //                                   to quit as the window's close button does. Frames 1 to N.
 //
 // A program that ends itself first (its ESC, through BACKENDEnd) is photographed there, with
-// the last picture it showed. A picture that cannot be written is removed and said on one
-// line of standard error ("VORN_PICTURE: cannot write FILE: reason"), and the status is 1.
+// the last picture it showed. A picture that cannot be written is said on one line of standard
+// error ("VORN_PICTURE: cannot write FILE: reason"), and the status is 1; what the failed write
+// left is removed, but only a regular file: a folder, a device or a link named by FILE, or a
+// file the run may not write, stays as it was.
 // A bad setting makes PLATFORMStart fail with PLATFORMError naming it.
 //
 // Ownership: the settings are read once, by PICTUREPrepare. Threading: main thread only.

@@ -89,7 +89,8 @@ void VTIMESetWork(uint32_t microseconds) {
 }
 
 int32_t VTIMEOpen(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
-  if (device.open || callback == nullptr || frequency < 1 || frames < 1 || frames > 65536) return -1;
+  if (device.open || callback == nullptr || frequency < 1 || frames < 1 || frames > BACKEND_MOST_FRAMES)
+    return -1;
   auto *buffer = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(frames), 2));
   if (buffer == nullptr) return -1;
   device = {1, 1, frequency, frames, callback, userdata, now, 0, buffer};

@@ -50,8 +50,8 @@ void VTIMESet(uint64_t microseconds);
 void VTIMESetWork(uint32_t microseconds);
 // Opens the device at the current time, paused, for FRAMES-frame buffers of 16-bit mono at
 // FREQUENCY frames per second, filled by CALLBACK with USERDATA. Returns 0; -1 when it is
-// already open, for a null callback or for a frequency or buffer size below 1 (or above 65536
-// frames).
+// already open, for a null callback, for a frequency below 1 or for a buffer size outside 1 to
+// BACKEND_MOST_FRAMES, as SDL's device.
 int32_t VTIMEOpen(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata);
 // Pauses (ON non-zero) or plays; starting to play serves the buffers already due.
 void VTIMEPause(int32_t on);

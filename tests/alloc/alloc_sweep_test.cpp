@@ -43,6 +43,7 @@
 #include "raster/img.h"
 #include "raster/img_draw.h"
 #include "tests/support/alloc_hook.h"
+#include "tests/support/samples.h"
 #include "text/font.h"
 #include "text/scrltxty.h"
 
@@ -261,10 +262,8 @@ ARRAY *ArrayOf(int32_t count) {
 
 // A new sample of LENGTH values 1, -2, 3, ... in storage of exactly CAPACITY values.
 SAMPLE *SampleOf(int32_t length, int32_t capacity) {
-  SAMPLE *s = SAMPLENew();
+  SAMPLE *s = ::SampleOf(length, [](int32_t i) { return (i % 2 == 0 ? 1 : -1) * (i + 1) * 37; });
   SAMPLESetCapacity(s, capacity);
-  SAMPLESetLength(s, length);
-  for (int32_t i = 0; i < length; i++) SAMPLESetValue(s, (i % 2 == 0 ? 1 : -1) * (i + 1) * 37, i);
   return s;
 }
 

@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "core/random.h"
+#include "tests/support/samples.h"
 
 namespace {
 
 using Values = std::vector<int32_t>;
-
-// A sample holding VALUES, for handing to a generator.
-SAMPLE *SampleOf(const Values &values) {
-  SAMPLE *sample = SAMPLENew();
-  SAMPLESetLength(sample, static_cast<int32_t>(values.size()));
-  for (size_t i = 0; i < values.size(); i++) sample->values[i] = values[i];
-  return sample;
-}
 
 // The index of the one value of OUTPUT that is not 0, or -1 when there is not exactly one.
 int32_t OnlyNonZero(const SAMPLE *output) {

@@ -13,6 +13,7 @@
 
 #include "tests/support/alloc_hook.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/samples.h"
 #include "tests/support/testdata.h"
 
 namespace {
@@ -30,21 +31,12 @@ Values Storage(const SAMPLE *sample) {
 }
 
 // Owns every sample a test makes.
-struct SampleTest : ::testing::Test {
-  std::vector<SAMPLE *> made;
-  SAMPLE *Keep(SAMPLE *sample) {
-    made.push_back(sample);
-    return sample;
-  }
+struct SampleTest : ::testing::Test, KeptSamples {
+  // VALUES appended one by one to a new sample, so the storage grows as a program's does.
   SAMPLE *Make(const Values &values) {
     SAMPLE *sample = Keep(SAMPLENew());
     for (int32_t v : values) SAMPLEInsertValue(sample, v, sample->length);
     return sample;
-  }
-  void TearDown() override {
-    for (SAMPLE *sample : made) {
-      if (sample != nullptr) SAMPLEFree(&sample);
-    }
   }
 };
 

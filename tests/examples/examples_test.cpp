@@ -117,6 +117,8 @@ TEST_F(Example, DoubleDashEndsTheOptionsSoANameMayBeginWithADash) {
       {std::string(VORN_FONTBANNER) + " -- -banner.ppm -hi-", "-banner.ppm"},
       {std::string(VORN_PNMTURN) + " -- grey.pgm -turned.ppm turn -30", "-turned.ppm"},
       {std::string(VORN_PCMCONVERT) + " -- sound.raw s16le -sound.raw s8", "-sound.raw"},
+      // A lone dash is a name, not an option, without "--" as with it.
+      {std::string(VORN_FONTBANNER) + " - hi", "-"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.command);

@@ -17,6 +17,7 @@
 #include "raster/img.h"
 #include "raster/img_draw.h"
 #include "tests/support/child_process.h"
+#include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -149,6 +150,10 @@ TEST_F(Scenes, EscAndAQuitRequestEndTheRunAtOnce) {
 
 TEST_F(Scenes, TheConsoleShowsWhatIsTyped) {
   const int32_t top = 11; // the first row below the code chart
+  // Keys reach every frame of a picture run, the first and the last.
+  const Image edges = Photo("console", 10, "1:f 10:l");
+  ASSERT_NE(edges, nullptr);
+  EXPECT_TRUE(CellShows(edges.get(), 0, top, 'f') && CellShows(edges.get(), 1, top, 'l'));
   const Image typed = Photo("console", 40, "10:a 13:b 16:backspace 19:c 22:return 25:d");
   ASSERT_NE(typed, nullptr);
   EXPECT_TRUE(CellShows(typed.get(), 0, top, 'a'));
@@ -196,11 +201,36 @@ TEST_F(Scenes, KeysStopAndChangeTheMotion) {
     EXPECT_FALSE(IMGEqual(moving30.get(), moving50.get()));
     EXPECT_TRUE(IMGEqual(still30.get(), still50.get()));
   }
+  // A second space sets the drawing going again.
+  const Image again30 = Photo("drawing", 30, "2:space 4:space"),
+              again50 = Photo("drawing", 50, "2:space 4:space");
+  ASSERT_TRUE(again30 && again50);
+  EXPECT_FALSE(IMGEqual(again30.get(), again50.get())) << "the second space left the motion stopped";
   // The sine scene's key 3 changes the figure's vertical speed; the curves above stay as they are.
   const Image two = Photo("sine", 60, ""), three = Photo("sine", 60, "2:3");
   ASSERT_TRUE(two && three);
   EXPECT_TRUE(SameRegion(two.get(), three.get(), 0, 0, 256, 112));
   EXPECT_FALSE(SameRegion(two.get(), three.get(), 0, 128, 256, 128));
+}
+
+// A key just past what a scene takes, or one its state refuses, leaves every picture as it is.
+TEST_F(Scenes, KeysBeyondWhatASceneTakesChangeNothing) {
+  const std::string six = "2:a 4:a 6:a 8:a 10:a 12:a"; // two trails and six more: the most
+  struct Case {
+    const char *scene, *why;
+    std::string without, with;
+  } cases[] = {
+      {"scroller", "5 is no speed", "", "2:5"},
+      {"sine", "0 is no speed", "", "2:0"},
+      {"console", "backspace at the start of a row", "", "5:backspace"},
+      {"trails", "a ninth trail", six, six + " 14:a"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + ": " + c.why);
+    const Image without = Photo(c.scene, 20, c.without), with = Photo(c.scene, 20, c.with);
+    ASSERT_TRUE(without && with);
+    EXPECT_TRUE(IMGEqual(without.get(), with.get()));
+  }
 }
 
 TEST_F(Scenes, TheKeysSceneDrawsThePeriodAskedFor) {
@@ -264,6 +294,24 @@ TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
       RunProcess({Scene("keys")}, {"VORN_PICTURE=" + nowhere, "VORN_PICTURE_FRAMES=3"}, kDeadline);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.said, "VORN_PICTURE: cannot write " + nowhere + ": No such file or directory\n");
+}
+
+// A picture whose write fails is said and what the write left is removed; a name that is no
+// regular file the run may write stays as it was.
+TEST_F(Scenes, AFailedPictureRemovesOnlyWhatItsWriteLeft) {
+  const std::string file = (dir / "x.ppm").string(), folder = (dir / "folder").string();
+  fs::create_directory(folder);
+  // The picture is 256 x 256 x 3 bytes: under a limit of 100 its write fails after the 100th.
+  const std::string command = "VORN_PICTURE_FRAMES=3 VORN_PICTURE=";
+  const LimitedRun cut = CommandWithFileSizeLimit(100, command + file + " " + Scene("keys"));
+  EXPECT_EQ(cut.result, 1);
+  EXPECT_EQ(cut.printed, "VORN_PICTURE: cannot write " + file + ": File too large\n");
+  EXPECT_FALSE(fs::exists(file)) << "the cut picture was left";
+  const LimitedRun named =
+      CommandWithFileSizeLimit(uint64_t(1) << 30, command + folder + " " + Scene("keys"));
+  EXPECT_EQ(named.result, 1);
+  EXPECT_EQ(named.printed, "VORN_PICTURE: cannot write " + folder + ": Is a directory\n");
+  EXPECT_TRUE(fs::is_directory(folder)) << "the folder named was removed";
 }
 
 TEST_F(Scenes, BadArgumentsGetOneLineAndStatus2) {

@@ -138,6 +138,26 @@ TEST_F(BackendTest, ADeviceThatCannotBeOpenedLeavesNothingOpen) {
   EXPECT_EQ(BACKENDInstall(&table), 1);
 }
 
+// Every back end takes the same buffers, 1 to BACKEND_MOST_FRAMES frames; BACKEND refuses
+// others before a table of its caller sees them.
+TEST_F(BackendTest, EveryBackEndTakesBuffersUpToTheOneLimit) {
+  ASSERT_EQ(BACKENDOpenAudio(44100, BACKEND_MOST_FRAMES, SDLSNDCallback, nullptr), 0);
+  BACKENDCloseAudio();
+  for (int32_t frames : {0, BACKEND_MOST_FRAMES + 1}) {
+    SCOPED_TRACE(frames);
+    EXPECT_EQ(BACKENDOpenAudio(44100, frames, SDLSNDCallback, nullptr), -1);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"open 44100 65535", "close"}));
+  for (const BACKEND *table : {&BACKENDSDL, &VTIMEBACKEND}) {
+    for (int32_t frames : {1, BACKEND_MOST_FRAMES, BACKEND_MOST_FRAMES + 1, 0}) {
+      SCOPED_TRACE(std::string(table->name) + " with " + std::to_string(frames) + " frames");
+      const int32_t opened = table->openaudio(44100, frames, SDLSNDCallback, nullptr);
+      EXPECT_EQ(opened, frames >= 1 && frames <= BACKEND_MOST_FRAMES ? 0 : -1) << SDL_GetError();
+      if (opened == 0) table->closeaudio();
+    }
+  }
+}
+
 // A table filled in part: the entries given replace SDL's, the others stay SDL's.
 TEST_F(BackendTest, NullEntriesKeepSdlsFunctions) {
   BACKEND table = {};

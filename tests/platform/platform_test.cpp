@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
   EXPECT_LT(BACKENDTicks(), kFarTicks);
   EXPECT_STREQ(BACKENDName(), "sdl");
+}
+
+// A picture run is only for a program that names no back end: one that names its own starts
+// with it whatever the environment asks, even settings a picture run would refuse.
+TEST_F(PlatformTest, APictureIsAskedOnlyOfAProgramWithoutItsOwnBackEnd) {
+  const ScopedEnv picture("VORN_PICTURE", "unwritten.ppm");
+  const ScopedEnv frames("VORN_PICTURE_FRAMES", "0");
+  const BACKEND table = FarClock();
+  ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
+  EXPECT_STREQ(BACKENDName(), "far");
+  EXPECT_EQ(PLATFORMStart(nullptr), 0);
+  EXPECT_EQ(std::string(PLATFORMError()).rfind("VORN_PICTURE_FRAMES is '0'", 0), 0u) << PLATFORMError();
 }
 
 // While a device is open the back end cannot change: the start says so and keeps the table

@@ -86,6 +86,8 @@ TEST_F(SdlkbdTest, PollLeavesTheLastKeyEventOfTheQueue) {
       {"keypad 1 (257)", {{Kind::kDown, SDLK_KP1}}, 0, 1},
       {"F7 (288) acts as space", {{Kind::kDown, SDLK_F7}}, 0, 32},
       {"right ctrl (305) acts as 1", {{Kind::kDown, SDLK_RCTRL}}, 0, '1'},
+      {"a world key (160) keeps its top bit", {{Kind::kDown, SDLK_WORLD_0}}, 0, 160},
+      {"the last world key (255)", {{Kind::kDown, SDLK_WORLD_95}}, 0, 255},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

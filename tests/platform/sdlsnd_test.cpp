@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "audio/sample.h"
 #include "core/array.h"
+#include "tests/support/samples.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ constexpr int32_t kBufferBytes = 2 * SDLSND_BUFFER_FRAMES;
 // hand it over filled with this byte so that "not written" can be told from "written 0".
 constexpr uint8_t kUntouched = 0xAA;
 constexpr int16_t kUntouchedFrame = static_cast<int16_t>(0xAAAA);
-
-SAMPLE *MakeSample(int32_t length, const std::function<int32_t(int32_t)> &value) {
-  SAMPLE *sample = SAMPLENew();
-  SAMPLESetLength(sample, length);
-  for (int32_t i = 0; i < length; i++) SAMPLESetValue(sample, value(i), i);
-  return sample;
-}
 
 // Runs the callback over one buffer of LEN bytes handed over as kUntouched and returns its
 // frames as signed 16-bit little-endian numbers (a last odd byte is not a frame).
@@ -64,20 +57,14 @@ std::vector<int16_t> Untouched(size_t count) {
 }
 
 // A sound object without a device: the callback is driven by hand, as an offline renderer would.
-struct SdlsndTest : ::testing::Test {
+struct SdlsndTest : ::testing::Test, KeptSamples {
   SDLSND snd = {};
-  std::vector<SAMPLE *> samples;
   void SetUp() override {
     snd.queue = ARRAYNew();
     ASSERT_NE(snd.queue, nullptr);
   }
   void TearDown() override {
     if (snd.queue != nullptr) ARRAYFree(&snd.queue);
-    for (SAMPLE *sample : samples) SAMPLEFree(&sample);
-  }
-  SAMPLE *Keep(SAMPLE *sample) {
-    samples.push_back(sample);
-    return sample;
   }
 };
 
@@ -91,8 +78,8 @@ TEST_F(SdlsndTest, EmptyQueueWritesNothingAndConsumesNothing) {
 }
 
 TEST_F(SdlsndTest, SamplesPlayBackToBackAcrossBuffers) {
-  SAMPLE *music = Keep(MakeSample(75852, [](int32_t i) { return (i % 30011) - 15000; }));
-  SAMPLE *next = Keep(MakeSample(5000, [](int32_t i) { return 20000 - i; }));
+  SAMPLE *music = Keep(SampleOf(75852, [](int32_t i) { return (i % 30011) - 15000; }));
+  SAMPLE *next = Keep(SampleOf(5000, [](int32_t i) { return 20000 - i; }));
   SDLSNDPlaySAMPLE(&snd, music);
   SDLSNDPlaySAMPLE(&snd, next);
   for (int32_t buffer = 0; buffer < 18; buffer++) {
@@ -121,7 +108,7 @@ TEST_F(SdlsndTest, SamplesPlayBackToBackAcrossBuffers) {
 }
 
 TEST_F(SdlsndTest, SameSampleQueuedTwicePlaysTwiceWithChangesHeard) {
-  SAMPLE *beep = Keep(MakeSample(3000, [](int32_t i) { return i; }));
+  SAMPLE *beep = Keep(SampleOf(3000, [](int32_t i) { return i; }));
   SDLSNDPlaySAMPLE(&snd, beep);
   SDLSNDPlaySAMPLE(&snd, beep);
   std::vector<int16_t> first = Play(&snd);
@@ -137,7 +124,7 @@ TEST_F(SdlsndTest, SameSampleQueuedTwicePlaysTwiceWithChangesHeard) {
 
 TEST_F(SdlsndTest, ValuesSendTheirLowTwoBytesLittleEndian) {
   const int32_t values[] = {32768, 65535, -1, 0x12345678, -32769, 70000, 32767, -32768};
-  SAMPLE *wide = Keep(MakeSample(8, [&](int32_t i) { return values[i]; }));
+  SAMPLE *wide = Keep(SampleOf(8, [&](int32_t i) { return values[i]; }));
   SDLSNDPlaySAMPLE(&snd, wide);
   std::vector<uint8_t> bytes(16, kUntouched);
   SDLSNDCallback(&snd, bytes.data(), 16);
@@ -147,7 +134,7 @@ TEST_F(SdlsndTest, ValuesSendTheirLowTwoBytesLittleEndian) {
 
 TEST_F(SdlsndTest, EmptySampleCostsOneSilentFrame) {
   SAMPLE *empty = Keep(SAMPLENew());
-  SAMPLE *tone = Keep(MakeSample(10, [](int32_t i) { return 100 + i; }));
+  SAMPLE *tone = Keep(SampleOf(10, [](int32_t i) { return 100 + i; }));
   SDLSNDPlaySAMPLE(&snd, empty);
   SDLSNDPlaySAMPLE(&snd, tone);
   std::vector<int16_t> frames = Play(&snd, 24);
@@ -156,7 +143,7 @@ TEST_F(SdlsndTest, EmptySampleCostsOneSilentFrame) {
 }
 
 TEST_F(SdlsndTest, MuteWritesSilenceAndConsumesNothing) {
-  SAMPLE *tone = Keep(MakeSample(10, [](int32_t i) { return 100 + i; }));
+  SAMPLE *tone = Keep(SampleOf(10, [](int32_t i) { return 100 + i; }));
   SDLSNDPlaySAMPLE(&snd, tone);
   snd.mute = 1;
   // Every byte handed over is cleared, even one too short for a frame.
@@ -183,7 +170,7 @@ TEST_F(SdlsndTest, NullHeadWritesSilenceAndConsumesNothing) {
   }
   // Reached after a played SAMPLE: the rest of the buffer is silence, not a read through null.
   ARRAYRemove(snd.queue, 0);
-  SAMPLE *tone = Keep(MakeSample(2, [](int32_t i) { return 100 + i; }));
+  SAMPLE *tone = Keep(SampleOf(2, [](int32_t i) { return 100 + i; }));
   SDLSNDPlaySAMPLE(&snd, tone);
   ARRAYPush(snd.queue, nullptr);
   std::vector<uint8_t> bytes(7, kUntouched);
@@ -193,7 +180,7 @@ TEST_F(SdlsndTest, NullHeadWritesSilenceAndConsumesNothing) {
 }
 
 TEST_F(SdlsndTest, BadArgumentsChangeNothing) {
-  SAMPLE *tone = Keep(MakeSample(10, [](int32_t i) { return 100 + i; }));
+  SAMPLE *tone = Keep(SampleOf(10, [](int32_t i) { return 100 + i; }));
   SDLSNDPlaySAMPLE(&snd, tone);
   std::vector<uint8_t> bytes(8, kUntouched);
   testing::internal::CaptureStdout();
@@ -307,8 +294,10 @@ TEST(SdlsndThreads, MainThreadFeedsWhileTheAudioThreadPlays) {
   constexpr int32_t kPushes = 24;
   SDLSND *snd = SDLSNDNew();
   ASSERT_NE(snd, nullptr);
+  KeptSamples kept; // freed after the device is closed below
   std::vector<SAMPLE *> sounds;
-  for (int32_t k = 0; k < 3; k++) sounds.push_back(MakeSample(3000, [k](int32_t i) { return k * 1000 + i; }));
+  for (int32_t k = 0; k < 3; k++)
+    sounds.push_back(kept.Keep(SampleOf(3000, [k](int32_t i) { return k * 1000 + i; })));
 
   for (int32_t pushed = 0; pushed < kPushes; pushed++) {
     SDL_LockAudio();
@@ -330,7 +319,6 @@ TEST(SdlsndThreads, MainThreadFeedsWhileTheAudioThreadPlays) {
   EXPECT_EQ(waiting, 0) << "the audio thread did not drain the queue";
   SDLSNDFree(&snd);
   EXPECT_EQ(snd, nullptr);
-  for (SAMPLE *sound : sounds) SAMPLEFree(&sound);
 }
 
 } // namespace

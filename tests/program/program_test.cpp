@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/headless.h"
+#include "platform/vtime.h"
 #include "program/assets.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
@@ -624,21 +625,31 @@ TEST_F(ProgramTest, WithoutSoundTheSamePicturesFollow) {
 }
 
 // Set-up again after PROGRAMFree (a page started again after ESC) opens the run as the first
-// set-up did, whatever the run before it changed: the same grids and pictures frame by frame.
+// set-up did, whatever the run before it changed: the same grids and pictures frame by frame,
+// and the same pacing, which measures from the clock's start as at process start.
 TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
   const int32_t frames = 4;
-  auto run = [&](std::vector<std::string> &grids, std::vector<IMG *> &pictures) {
+  // Each set-up at the same clock, so that two fresh pacings sleep alike.
+  auto setup = [] {
+    PROGRAMFree();
+    VTIMESet(0);
+    return PROGRAMInit();
+  };
+  // The grids, the pictures and the time each frame took.
+  auto run = [&](std::vector<std::string> &grids, std::vector<IMG *> &pictures, std::vector<uint64_t> &took) {
     for (int32_t n = 0; n < frames; n++) {
+      const uint64_t start = VTIMEMicroseconds();
       PROGRAMFrame();
+      took.push_back(VTIMEMicroseconds() - start);
       grids.push_back(CharPicture(grid));
       pictures.push_back(IMGCopy(frame));
     }
   };
-  PROGRAMFree();
-  ASSERT_EQ(PROGRAMInit(), 1);
+  ASSERT_EQ(setup(), 1);
   std::vector<std::string> firstgrids, secondgrids;
   std::vector<IMG *> firstpictures, secondpictures;
-  run(firstgrids, firstpictures);
+  std::vector<uint64_t> firsttook, secondtook;
+  run(firstgrids, firstpictures, firsttook);
   // Everything a run can change: the switches, the rate, the trails' characters (space reseeds
   // from the clock), the scrollers' and logos' places, the count of frames (an odd count
   // would step the scrollers on other frames).
@@ -646,14 +657,14 @@ TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
     PushKey(key);
     PROGRAMFrame();
   }
-  PROGRAMFree();
-  ASSERT_EQ(PROGRAMInit(), 1);
+  ASSERT_EQ(setup(), 1);
   EXPECT_EQ(Current(), (Switches{opening.doscroll, opening.dospare, opening.doqix[0], opening.doqix[1],
                                  opening.doqix[2], opening.fpsrate}));
   EXPECT_EQ(logoxphase, opening.logoxphase);
   EXPECT_EQ(logoyphase, opening.logoyphase);
   EXPECT_EQ(framecount, 0);
-  run(secondgrids, secondpictures);
+  run(secondgrids, secondpictures, secondtook);
+  EXPECT_EQ(secondtook, firsttook) << "the pacing kept what the run before it measured";
   for (int32_t n = 0; n < frames; n++) {
     SCOPED_TRACE("frame " + std::to_string(n + 1));
     EXPECT_EQ(secondgrids[n], firstgrids[n]);
