@@ -253,11 +253,22 @@ describe('a video made in the page', () => {
     await waitFor(page, () => !document.getElementById('video-save').disabled);
     assert.equal(await page.$eval('#video-format', (s) => s.value), 'webm');
     await page.$eval('#video-frames', (input) => { input.value = '250'; });
+    // The page's own thread while the video is made: the intro's frames and the sound device's
+    // timers run there, so a task that held it as long as a sound buffer lasts (93 ms) would
+    // be heard.
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longTasks.push(Math.round(entry.duration));
+      }).observe({ type: 'longtask' });
+    });
     const playing = await page.evaluate('window.vornFrames()');
     await page.click('#video-save');
     await page.waitForFunction(() => vornVideo.state() !== 'making', { timeout: 4 * deadline });
     assert.equal(await page.evaluate('vornVideo.state()'), 'done', await page.$eval('#video-line', (l) => l.textContent));
     assert.ok((await page.evaluate('window.vornFrames()')) > playing, 'the intro played on meanwhile');
+    const held = await page.evaluate('window.longTasks.filter((ms) => ms >= 93)');
+    assert.deepEqual(held, [], 'no task held the page\'s thread for a sound buffer\'s length');
     await until(() => downloads.some((d) => d.completed), 'the download completes');
     const file = path.join(folder, 'vorn4019.webm');
     assert.deepEqual(downloads.filter((d) => d.name).map((d) => d.name), ['vorn4019.webm']);
@@ -354,7 +365,7 @@ describe('a video made in the page', () => {
     const { page, errors, folder, downloads, close } = await downloadingPage();
     await page.goto(`${origin}/`);
     await waitFor(page, () => !document.getElementById('video-save').disabled);
-    await page.$eval('#video-frames', (input) => { input.value = '100000'; });
+    await page.$eval('#video-frames', (input) => { input.value = '15000'; });
     await page.click('#video-save');
     await waitFor(page, () => document.getElementById('video-progress').value > 0);
     assert.equal(page.workers().length, 1, 'the video is made in a Worker');

@@ -107,7 +107,11 @@ async function make({ frames, keys, format, scale, keep = {} }) {
   await output.start();
 
   let failure = null;
-  const fail = (error) => { failure = failure || error; };
+  let wake = null; // ends a wait for the encoder, which a failed encoder would never end
+  const fail = (error) => {
+    failure = failure || error;
+    if (wake) wake();
+  };
   // The muxer takes the packets in the order the encoders give them.
   let muxed = Promise.resolve();
   const mux = (track, chunk, meta) => {
@@ -167,9 +171,13 @@ async function make({ frames, keys, format, scale, keep = {} }) {
     if (failure) throw failure;
     // The encoders work behind the frames; the frames wait for them when they fall behind, so
     // memory stays bounded.
-    while (videoEncoder.encodeQueueSize > 8) {
-      await new Promise((resolve) => videoEncoder.addEventListener('dequeue', resolve, { once: true }));
+    while (videoEncoder.encodeQueueSize > 8 && !failure) {
+      await new Promise((resolve) => {
+        wake = resolve;
+        videoEncoder.addEventListener('dequeue', resolve, { once: true });
+      });
     }
+    if (failure) throw failure;
     const now = performance.now();
     if (now - lastReport > 100 || f === frames || ran === 2) {
       lastReport = now;
