@@ -72,7 +72,9 @@ if(TARGET vorn4019-record)
 endif()
 
 # What a user of the package must find before the targets load, and what the pkg-config file
-# requires: each pkg-config module a library looked up, found again by the same prefix so that
+# requires privately (no installed header names an SDL type, so a user compiles without SDL and
+# only a static link, pkg-config --static, needs SDL's libraries): each pkg-config module a
+# library looked up, found again by the same prefix so that
 # the imported target (PkgConfig::<prefix>) the libraries name exists.
 set(VORN_CONFIG_DEPENDENCIES "")
 set(VORN_PC_REQUIRES "")
@@ -114,8 +116,10 @@ set(VORN_PC_LIBS "")
 foreach(target IN LISTS vorn_pc_order)
   string(APPEND VORN_PC_LIBS " -l${target}")
 endforeach()
-# A helper's flags go into the file as they stand (SDL found through sdl-config, say).
+# A helper's flags go into the file as they stand (SDL found through sdl-config, say), its
+# libraries with the private ones, as a required module's are.
 set(VORN_PC_CFLAGS "")
+set(VORN_PC_LIBS_PRIVATE "")
 foreach(helper IN LISTS vorn_helpers)
   get_target_property(options ${helper} INTERFACE_COMPILE_OPTIONS)
   get_target_property(links ${helper} INTERFACE_LINK_LIBRARIES)
@@ -126,7 +130,7 @@ foreach(helper IN LISTS vorn_helpers)
   endforeach()
   foreach(link IN LISTS links)
     if(link)
-      string(APPEND VORN_PC_LIBS " ${link}")
+      string(APPEND VORN_PC_LIBS_PRIVATE " ${link}")
     endif()
   endforeach()
 endforeach()

@@ -11,26 +11,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backend.h"
 #include "platform/fps.h"
-#include "platform/platform.h"
-#include "platform/quit.h"
-#include "platform/sdldpy.h"
-#include "platform/sdlkbd.h"
-#include "program/assets.h"
 #include "raster/bytemap_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 
 namespace {
 
 constexpr int32_t kColumns = 32, kRows = 32;
 constexpr int32_t kTypeTop = 11; // the first row that typing reaches
 
-SDLDPY *display;
-SDLKBD *keyboard;
-IMG *frame;
-BYTEMAP *grid;
-FONT *font;
+SCENE *scene;
+BYTEMAP *grid;                      // the scene's
 int32_t column = 0, row = kTypeTop; // where the next typed character goes
 
 void Put(int32_t x, int32_t y, const char *text) {
@@ -62,23 +53,27 @@ void Type(uint8_t key) {
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
-  SDLKBDGetKey(keyboard);
-  const uint8_t key = keyboard->buffer[0];
-  keyboard->buffer[0] = 0; // a code is read once: the buffer keeps it until told otherwise
-  if (key == 27 || QUITRequested()) {
-    BACKENDEnd();
-    return 0;
-  }
+  const int32_t key = SCENEKey(scene);
+  if (key == SCENE_END) return 0;
   BYTEMAPSetPixel(grid, column, row, ' '); // the cursor is drawn anew after typing
-  if (key != 0) Type(key);
+  if (key != 0) Type(static_cast<uint8_t>(key));
   // The cursor blinks twice a second at 25 frames per second.
   if (framecount % 25 < 13) BYTEMAPSetPixel(grid, column, row, '_');
 
-  FONTDrawBYTEMAP(font, grid);
-  FPSCount();
-  FPSDelay();
-  SDLDPYShowIMG(display, frame);
-  return FPSstate.frameperiod;
+  FONTDrawBYTEMAP(scene->font, grid);
+  return SCENEShow(scene);
+}
+
+// The chart of every code and an empty typing area, the cursor at its start.
+uint8_t Start(SCENE *) {
+  grid = scene->grid;
+  BYTEMAPFillRect(grid, 0, 0, kColumns, kRows, ' ');
+  Put(0, 0, "VORN4019 console: every code");
+  for (int32_t code = 0; code < 256; code++) BYTEMAPSetPixel(grid, code % 32, 2 + code / 32, code);
+  Put(0, kTypeTop - 1, "type below, ESC ends:");
+  column = 0;
+  row = kTypeTop;
+  return 1;
 }
 
 } // namespace
@@ -87,31 +82,6 @@ int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: console\n"), 0;
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "console: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, kColumns * 8, kRows * 8);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "console: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, kColumns * 8, kRows * 8);
-  grid = BYTEMAPNew();
-  BYTEMAPResize(grid, kColumns, kRows);
-  font = FONTNew();
-  if (keyboard == nullptr || frame == nullptr || grid == nullptr || font == nullptr)
-    return std::fprintf(stderr, "console: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns it from here on
-  font->target = frame;
-  QUITWatch(); // the close button arrives as a quit request, which the keyboard would drop
-
-  BYTEMAPFillRect(grid, 0, 0, kColumns, kRows, ' ');
-  Put(0, 0, "VORN4019 console: every code");
-  for (int32_t code = 0; code < 256; code++) BYTEMAPSetPixel(grid, code % 32, 2 + code / 32, code);
-  Put(0, kTypeTop - 1, "type below, ESC ends:");
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("console", kColumns * 8, kRows * 8);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -4,7 +4,7 @@
 //   drawing
 //
 // Every operation draws into an IMG the program owns, pixels 0x00RRGGBB; nothing reaches the
-// window until SDLDPYShowIMG. The picture that is scaled and turned is cut from the built-in
+// window until SCENEShow. The picture that is scaled and turned is cut from the built-in
 // font image with a blit, so the one 8 x 8 cell shows what each operation does to it. Space
 // stops and starts the motion; ESC or the window's close button ends it.
 #include <cstdint>
@@ -13,43 +13,30 @@
 #include <cstring>
 
 #include "core/sintable.h"
-#include "platform/backend.h"
-#include "platform/fps.h"
-#include "platform/platform.h"
-#include "platform/quit.h"
-#include "platform/sdldpy.h"
-#include "platform/sdlkbd.h"
-#include "program/assets.h"
 #include "raster/img_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 
 namespace {
 
-SDLDPY *display;
-SDLKBD *keyboard;
-IMG *frame, *sheet, *cell, *big;
-FONT *font;
-int32_t angle = 0, moving = 1; // angle: 1024 to a full turn, as the sine table
+SCENE *scene;
+IMG *cell, *big;
+int32_t angle, moving; // angle: 1024 to a full turn, as the sine table
 
 void Label(int32_t x, int32_t y, const char *text) {
-  font->x = x;
-  font->y = y;
-  FONTPrint(font, text);
+  scene->font->x = x;
+  scene->font->y = y;
+  FONTPrint(scene->font, text);
 }
 
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
-  SDLKBDGetKey(keyboard);
-  const uint8_t key = keyboard->buffer[0];
-  keyboard->buffer[0] = 0;
-  if (key == 27 || QUITRequested()) {
-    BACKENDEnd();
-    return 0;
-  }
+  const int32_t key = SCENEKey(scene);
+  if (key == SCENE_END) return 0;
   if (key == ' ') moving ^= 1;
   if (moving) angle = (angle + 8) & 1023;
 
+  IMG *frame = scene->frame;
   // Fills and outlines refuse a rectangle that leaves the image rather than clip it.
   IMGFillRect(frame, 0, 0, 256, 256, 0x102040);
   IMGDrawRect(frame, 4, 4, 248, 248, 0xFFFFFF);
@@ -80,10 +67,24 @@ int32_t Frame(void) {
   Label(12, 232, "circle");
   Label(156, 232, "turned");
 
-  FPSCount();
-  FPSDelay();
-  SDLDPYShowIMG(display, frame);
-  return FPSstate.frameperiod;
+  return SCENEShow(scene);
+}
+
+// The cell and its enlargement of every start, standing at angle 0 and turning.
+uint8_t Start(SCENE *) {
+  if (cell != nullptr) IMGFree(&cell);
+  if (big != nullptr) IMGFree(&big);
+  cell = IMGNew();
+  IMGResize(cell, 8, 8);
+  big = IMGNew();
+  IMGResize(big, 64, 64);
+  if (cell == nullptr || cell->width != 8 || big == nullptr || big->width != 64)
+    return std::fprintf(stderr, "drawing: out of memory\n"), 0;
+  // The font's fourth picture, a smiling face, from the font's own image.
+  IMGBlitOpaque(scene->font->image, cell, 3 * 8, 0, 0, 0, 8, 8);
+  angle = 0;
+  moving = 1;
+  return 1;
 }
 
 } // namespace
@@ -92,32 +93,6 @@ int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: drawing\n"), 0;
   if (argc > 1)
     return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "drawing: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, 256, 256);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "drawing: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, 256, 256);
-  cell = IMGNew();
-  IMGResize(cell, 8, 8);
-  big = IMGNew();
-  IMGResize(big, 64, 64);
-  font = FONTNew();
-  sheet = IMGParsePNM(fontimage, sizeof fontimage);
-  if (keyboard == nullptr || frame == nullptr || cell == nullptr || big == nullptr || font == nullptr ||
-      sheet == nullptr)
-    return std::fprintf(stderr, "drawing: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGCopy(sheet);
-  font->target = frame;
-  QUITWatch();
-
-  IMGBlitOpaque(sheet, cell, 3 * 8, 0, 0, 0, 8, 8); // the font's fourth picture, a smiling face
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("drawing", 256, 256);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

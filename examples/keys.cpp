@@ -3,43 +3,41 @@
 //   keys
 //
 // SDLKBD turns SDL's events into one code per poll: the low byte of the last key event's
-// symbol, 0 after a release, and the program clears it after reading. A press and its release
-// within one frame therefore leave 0: poll every frame. FPS counts frames (FPSCount) and sleeps
-// away what is left of each frame period (FPSDelay); `fps` is the count of the last whole
-// second. The bars show each frame's interval against the period (the grey line). Keys 5 and 6
-// ask for 25 or 50 frames per second; ESC or the window's close button ends it.
+// symbol, 0 after a release with no press before it in the same poll, and the program clears it
+// after reading. A press and its release within one frame keep the press: however short the
+// tap, its code arrives once, in the next poll. This scene reads the keyboard and paces itself
+// with those calls directly (the other scenes let SCENEKey and SCENEShow do it). FPS counts
+// frames (FPSCount) and sleeps away what is left of each frame period (FPSDelay); `fps` is the
+// count of the last whole second. The bars show each frame's interval against the period (the grey line).
+// Keys 5 and 6 ask for 25 or 50 frames per second; ESC or the window's close button ends it.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/fps.h"
-#include "platform/platform.h"
 #include "platform/quit.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
-#include "program/assets.h"
 #include "raster/img_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 
 namespace {
 
-SDLDPY *display;
-SDLKBD *keyboard;
-IMG *frame;
-FONT *font;
+SCENE *scene;
 uint8_t last[8];        // the last eight codes that arrived, newest first
 int32_t intervals[128]; // each frame's interval in us, oldest first
 
 void Print(int32_t x, int32_t y, const char *text) {
-  font->x = x;
-  font->y = y;
-  FONTPrint(font, text);
+  scene->font->x = x;
+  scene->font->y = y;
+  FONTPrint(scene->font, text);
 }
 
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
+  SDLKBD *keyboard = scene->keyboard;
   SDLKBDGetKey(keyboard);
   const uint8_t key = keyboard->buffer[0];
   keyboard->buffer[0] = 0;
@@ -54,6 +52,7 @@ int32_t Frame(void) {
     last[0] = key;
   }
 
+  IMG *frame = scene->frame;
   IMGClear(frame);
   char line[40];
   std::snprintf(line, sizeof line, "frame %6d  asked %2d  got %2d", static_cast<int>(framecount),
@@ -76,8 +75,15 @@ int32_t Frame(void) {
   FPSDelay();
   for (int32_t i = 0; i < 127; i++) intervals[i] = intervals[i + 1];
   intervals[127] = FPSstate.interval;
-  SDLDPYShowIMG(display, frame);
+  SDLDPYShowIMG(scene->display, frame);
   return FPSstate.frameperiod;
+}
+
+// No codes and no intervals yet, on every start.
+uint8_t Start(SCENE *) {
+  for (uint8_t &code : last) code = 0;
+  for (int32_t &interval : intervals) interval = 0;
+  return 1;
 }
 
 } // namespace
@@ -85,24 +91,6 @@ int32_t Frame(void) {
 int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: keys\n"), 0;
   if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "keys: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, 256, 256);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "keys: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, 256, 256);
-  font = FONTNew();
-  if (keyboard == nullptr || frame == nullptr || font == nullptr)
-    return std::fprintf(stderr, "keys: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage);
-  font->target = frame;
-  QUITWatch();
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("keys", 256, 256);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

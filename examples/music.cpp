@@ -13,46 +13,36 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/music.h"
 #include "core/array.h"
 #include "platform/backend.h"
-#include "platform/fps.h"
-#include "platform/platform.h"
-#include "platform/quit.h"
-#include "platform/sdldpy.h"
-#include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
 #include "program/assets.h"
 #include "raster/img_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 
 namespace {
 
-SDLDPY *display;
-SDLKBD *keyboard;
+SCENE *scene;
 SDLSND *sound; // null without a sound device
-IMG *frame;
-FONT *font;
 MUSIC *music;
+SAMPLE **given = nullptr; // the sounds of the files named, read once
+int32_t givencount = 0;
 
 void Print(int32_t x, int32_t y, const char *text) {
-  font->x = x;
-  font->y = y;
-  FONTPrint(font, text);
+  scene->font->x = x;
+  scene->font->y = y;
+  FONTPrint(scene->font, text);
 }
 
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
-  SDLKBDGetKey(keyboard);
-  const uint8_t key = keyboard->buffer[0];
-  keyboard->buffer[0] = 0;
-  if (key == 27 || QUITRequested()) {
-    BACKENDEnd();
-    return 0;
-  }
+  const int32_t key = SCENEKey(scene);
+  if (key == SCENE_END) return 0;
   if (key == ' ') music->countdown = 0; // the next step rebuilds
 
   int32_t waiting = 0, playing = 0;
@@ -65,6 +55,7 @@ int32_t Frame(void) {
 
   // Each of the 256 columns spans 296 values of the loop: a line from their least to their
   // greatest. Only this thread changes the loop, so reading it needs no lock.
+  IMG *frame = scene->frame;
   IMGClear(frame);
   const SAMPLE *loop = music->output;
   for (int32_t x = 0; x < 256; x++) {
@@ -85,10 +76,7 @@ int32_t Frame(void) {
   Print(8, 8, line);
   Print(8, 240, sound != nullptr ? "space: mix in one now" : "no sound device: silent");
 
-  FPSCount();
-  FPSDelay();
-  SDLDPYShowIMG(display, frame);
-  return FPSstate.frameperiod;
+  return SCENEShow(scene);
 }
 
 // A file's sound, or null with one line saying why.
@@ -104,6 +92,23 @@ SAMPLE *Load(const char *name) {
   return nullptr;
 }
 
+// A fresh generator over copies of the sounds (the generator owns and frees what it is given,
+// and the built-in sounds are read-only; they play at half their loudness, as the demo plays
+// them), and the sound output, on every start.
+uint8_t Start(SCENE *) {
+  if (sound != nullptr) SDLSNDFree(&sound); // first: it plays the old generator's loop
+  if (music != nullptr) MUSICFree(&music);
+  if ((music = MUSICNew()) == nullptr) return std::fprintf(stderr, "music: out of memory\n"), 0;
+  const int32_t count = givencount > 0 ? givencount : sampletable.count;
+  for (int32_t i = 0; i < count; i++) {
+    SAMPLE *copy = SAMPLECopy(givencount > 0 ? given[i] : &sampletable.records[i]);
+    if (givencount == 0) SAMPLEShiftRight(copy, 1);
+    if (copy != nullptr && !MUSICAddSAMPLE(music, copy)) SAMPLEFree(&copy);
+  }
+  sound = SDLSNDNew();
+  return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -113,39 +118,12 @@ int main(int argc, char *argv[]) {
     if (argv[i][0] == '-')
       return std::fprintf(stderr, "music: no option %s (usage: music [SOUND.raw...])\n", argv[i]), 2;
   }
-  music = MUSICNew();
-  if (music == nullptr) return std::fprintf(stderr, "music: out of memory\n"), 1;
+  given = static_cast<SAMPLE **>(std::calloc(static_cast<size_t>(argc), sizeof(SAMPLE *)));
+  if (given == nullptr) return std::fprintf(stderr, "music: out of memory\n"), 1;
   for (int i = 1; i < argc; i++) {
-    SAMPLE *sample = Load(argv[i]);
-    if (sample == nullptr) return 2;
-    if (!MUSICAddSAMPLE(music, sample)) SAMPLEFree(&sample); // else the generator owns it
+    if ((given[givencount] = Load(argv[i])) == nullptr) return 2;
+    givencount++;
   }
-  // The generator owns and frees what it is given, and the built-in sounds are read-only: it
-  // gets copies, at half their loudness as the demo plays them.
-  for (int32_t i = 0; argc == 1 && i < sampletable.count; i++) {
-    SAMPLE *copy = SAMPLECopy(&sampletable.records[i]);
-    SAMPLEShiftRight(copy, 1);
-    if (copy != nullptr && !MUSICAddSAMPLE(music, copy)) SAMPLEFree(&copy);
-  }
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "music: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, 256, 256);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "music: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, 256, 256);
-  font = FONTNew();
-  if (keyboard == nullptr || frame == nullptr || font == nullptr)
-    return std::fprintf(stderr, "music: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage);
-  font->target = frame;
-  sound = SDLSNDNew();
-  QUITWatch();
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("music", 256, 256);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

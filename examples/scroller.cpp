@@ -12,15 +12,8 @@
 #include <cstring>
 
 #include "core/sintable.h"
-#include "platform/backend.h"
-#include "platform/fps.h"
-#include "platform/platform.h"
-#include "platform/quit.h"
-#include "platform/sdldpy.h"
-#include "platform/sdlkbd.h"
-#include "program/assets.h"
 #include "raster/bytemap_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 #include "text/scrltxty.h"
 
 namespace {
@@ -28,25 +21,16 @@ namespace {
 const char *text = "   A scroller of its own: any text, any wave, any speed.   ";
 int32_t sway[64], swing[48]; // offsets in cells, made from the sine table at start
 
-SDLDPY *display;
-SDLKBD *keyboard;
-IMG *frame;
-BYTEMAP *grid;
-FONT *font;
+SCENE *scene;
 SCRLTXTY *scroller;
-int32_t speed = 2;    // 0 to 4: steps on that many of every 4 frames
-int32_t progress = 0; // quarter steps gathered so far
+int32_t speed;    // 0 to 4: steps on that many of every 4 frames
+int32_t progress; // quarter steps gathered so far
 
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
-  SDLKBDGetKey(keyboard);
-  const uint8_t key = keyboard->buffer[0];
-  keyboard->buffer[0] = 0;
-  if (key == 27 || QUITRequested()) {
-    BACKENDEnd();
-    return 0;
-  }
+  const int32_t key = SCENEKey(scene);
+  if (key == SCENE_END) return 0;
   if (key >= '0' && key <= '4') speed = key - '0';
 
   // A step is one whole cell, so slower speeds step on fewer frames: speed quarters add up
@@ -56,17 +40,31 @@ int32_t Frame(void) {
     progress -= 4;
     SCRLTXTYStep(scroller);
   }
+  BYTEMAP *grid = scene->grid;
   BYTEMAPFillRect(grid, 0, 0, grid->width, grid->height, ' ');
   char status[33];
   std::snprintf(status, sizeof status, "speed %d (keys 0 to 4)", static_cast<int>(speed));
   for (int32_t i = 0; status[i] != '\0'; i++) BYTEMAPSetPixel(grid, i, 1, static_cast<uint8_t>(status[i]));
   SCRLTXTYDraw(scroller); // a draw leaves the cursors where they were: only a step moves them
 
-  FONTDrawBYTEMAP(font, grid);
-  FPSCount();
-  FPSDelay();
-  SDLDPYShowIMG(display, frame);
-  return FPSstate.frameperiod;
+  FONTDrawBYTEMAP(scene->font, grid);
+  return SCENEShow(scene);
+}
+
+// The scroller of every start, over the program's text and waves, at speed 2.
+uint8_t Start(SCENE *) {
+  if (scroller != nullptr) SCRLTXTYFree(&scroller);
+  if ((scroller = SCRLTXTYNew()) == nullptr) return std::fprintf(stderr, "scroller: out of memory\n"), 0;
+  // The scroller's own cursors walk the program's arrays now. The text steps one character,
+  // the horizontal wave backwards against it, the vertical one forwards.
+  CYCLESet(scroller->text, text, 1, static_cast<int32_t>(std::strlen(text)), 1);
+  CYCLESet(scroller->xoffset, sway, 4, 64, -1);
+  CYCLESet(scroller->yoffset, swing, 4, 48, 1);
+  scroller->target = scene->grid;
+  scroller->y = 16;
+  speed = 2;
+  progress = 0;
+  return 1;
 }
 
 } // namespace
@@ -76,39 +74,10 @@ int main(int argc, char *argv[]) {
   if (argc > 2 || (argc == 2 && argv[1][0] == '\0'))
     return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [TEXT])\n"), 2;
   if (argc == 2) text = argv[1];
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "scroller: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, 256, 256);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "scroller: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, 256, 256);
-  grid = BYTEMAPNew();
-  BYTEMAPResize(grid, 32, 32);
-  font = FONTNew();
-  scroller = SCRLTXTYNew();
-  if (keyboard == nullptr || frame == nullptr || grid == nullptr || font == nullptr || scroller == nullptr)
-    return std::fprintf(stderr, "scroller: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage);
-  font->target = frame;
-  QUITWatch();
-
   // One turn of the sine table (1024 steps) per table, in whole cells: 3 cells of sway either
   // way across, 9 rows of swing up and down about the middle row.
   for (int32_t i = 0; i < 64; i++) sway[i] = sintable[i * 1024 / 64] * 3 / 32767;
   for (int32_t i = 0; i < 48; i++) swing[i] = sintable[i * 1024 / 48] * 9 / 32767;
-  // The scroller's own cursors walk the program's arrays now. The text steps one character,
-  // the horizontal wave backwards against it, the vertical one forwards.
-  CYCLESet(scroller->text, text, 1, static_cast<int32_t>(std::strlen(text)), 1);
-  CYCLESet(scroller->xoffset, sway, 4, 64, -1);
-  CYCLESet(scroller->yoffset, swing, 4, 48, 1);
-  scroller->target = grid;
-  scroller->y = 16;
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("scroller", 256, 256);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -12,36 +12,24 @@
 #include <cstring>
 
 #include "core/sintable.h"
-#include "platform/backend.h"
-#include "platform/fps.h"
-#include "platform/platform.h"
-#include "platform/quit.h"
-#include "platform/sdldpy.h"
-#include "platform/sdlkbd.h"
-#include "program/assets.h"
 #include "raster/img_draw.h"
-#include "text/font.h"
+#include "scene/scene.h"
 
 namespace {
 
-SDLDPY *display;
-SDLKBD *keyboard;
-IMG *frame, *figure;
-FONT *font;
-int32_t phase = 0, ratio = 2; // the figure's x moves at 1, its y at ratio times that
+SCENE *scene;
+IMG *figure;          // the figure's own image, fading
+int32_t phase, ratio; // the figure's x moves at 1, its y at ratio times that
 
 // One frame of the back end's loop; it returns the period the pacing held it to, which a
 // browser's loop, pacing the frames itself, asks for.
 int32_t Frame(void) {
-  SDLKBDGetKey(keyboard);
-  const uint8_t key = keyboard->buffer[0];
-  keyboard->buffer[0] = 0;
-  if (key == 27 || QUITRequested()) {
-    BACKENDEnd();
-    return 0;
-  }
+  const int32_t key = SCENEKey(scene);
+  if (key == SCENE_END) return 0;
   if (key >= '1' && key <= '4') ratio = key - '0';
 
+  IMG *frame = scene->frame;
+  FONT *font = scene->font;
   IMGClear(frame);
   // The whole table, every fourth value, across the top: 256 columns, 40 pixels either way.
   for (int32_t x = 0; x < 256; x++) {
@@ -67,10 +55,18 @@ int32_t Frame(void) {
   IMGBlitOpaque(figure, frame, 0, 0, 0, 128, 256, 128);
   phase = (phase + 8) & sinmask;
 
-  FPSCount();
-  FPSDelay();
-  SDLDPYShowIMG(display, frame);
-  return FPSstate.frameperiod;
+  return SCENEShow(scene);
+}
+
+// A black figure and the phases of every start.
+uint8_t Start(SCENE *) {
+  if (figure != nullptr) IMGFree(&figure);
+  figure = IMGNew();
+  IMGResize(figure, 256, 128);
+  if (figure == nullptr || figure->height != 128) return std::fprintf(stderr, "sine: out of memory\n"), 0;
+  phase = 0;
+  ratio = 2;
+  return 1;
 }
 
 } // namespace
@@ -78,26 +74,6 @@ int32_t Frame(void) {
 int main(int argc, char *argv[]) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: sine\n"), 0;
   if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
-  if (!PLATFORMStart(nullptr))
-    return std::fprintf(stderr, "sine: cannot start SDL: %s\n", PLATFORMError()), 1;
-  display = SDLDPYNew();
-  SDLDPYSetMode(display, 256, 256);
-  char why[160];
-  if (!SDLDPYSeen(display, why, sizeof why))
-    return std::fprintf(stderr, "sine: cannot open a 256x256 window: %s\n", why), 1;
-  keyboard = SDLKBDNew();
-  frame = IMGNew();
-  IMGResize(frame, 256, 256);
-  figure = IMGNew();
-  IMGResize(figure, 256, 128);
-  font = FONTNew();
-  if (keyboard == nullptr || frame == nullptr || figure == nullptr || font == nullptr)
-    return std::fprintf(stderr, "sine: out of memory\n"), 1;
-  font->width = font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage);
-  font->target = frame;
-  QUITWatch();
-  fpsrate = 25;
-  BACKENDLoop(Frame, 1000000 / fpsrate);
-  return 0;
+  scene = SCENENew("sine", 256, 256);
+  return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -51,7 +51,7 @@ void CloseAudioSDL(void) {
   SDL_CloseAudio();
 }
 
-void LoopSDL(BACKENDFRAME frame, int32_t period) {
+int32_t LoopSDL(BACKENDFRAME frame, int32_t period) {
   // The pacing sleeps inside each frame: nothing here waits.
   (void)period;
   for (;;) frame();
@@ -98,6 +98,7 @@ uint8_t BACKENDInstall(const BACKEND *table) {
   const BACKEND &d = BACKENDSDL;
   installed = {
       .name = t.name != nullptr ? t.name : kUnnamed,
+      .offscreen = t.offscreen,
       .ticks = Either(t.ticks, d.ticks),
       .delay = Either(t.delay, d.delay),
       .openaudio = Either(t.openaudio, d.openaudio),
@@ -145,12 +146,16 @@ void BACKENDCloseAudio(void) {
   audioopen = 0;
 }
 
-void BACKENDLoop(BACKENDFRAME frame, int32_t period) {
-  installed.loop(frame, period);
+int32_t BACKENDLoop(BACKENDFRAME frame, int32_t period) {
+  return installed.loop(frame, period);
 }
 
 void BACKENDEnd(void) {
   installed.end();
+}
+
+uint8_t BACKENDOffscreen(void) {
+  return installed.offscreen;
 }
 
 const char *BACKENDName(void) {

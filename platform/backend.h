@@ -5,27 +5,30 @@
 // frame loop, the end of the run on ESC) go through it too, so whatever installs a table
 // controls all of them.
 //
-// The back ends, each one table in this folder with a name: SDL's ("sdl", BACKENDSDL below),
-// the web page's ("browser", platform/backend_browser.h: a delay that sets the wait before the
-// next frame, a loop that hands the frame to the browser, an end that stops that loop),
-// virtual time with a modelled device ("vtime", platform/vtime.h, which the headless driver
-// platform/headless.h installs for the offline renderer, the soak and the tests) and the
-// picture run's ("picture", platform/picture.h: vtime's with a loop that runs a fixed number of
-// frames and an end that writes the window's picture). A table is filled in full or in part:
-// every null entry keeps SDL's function for it, so a table replaces only what differs (tests
-// install a clock that moves only when they say). A back end is told what it needs, the frame
-// and the period it asks for, and reads no state of its callers.
+// The back ends, each one complete table in this folder with a name, and the run modes a
+// program starts in (platform/runmode.h lists them): SDL's ("sdl", BACKENDSDL below, the
+// desktop's own), the web page's ("browser", platform/target_browser.cpp: a delay that sets the
+// wait before the next frame, a loop that hands the frame to the browser, an end that stops that
+// loop), virtual time with a modelled device ("vtime", platform/vtime.h, which the headless
+// driver platform/headless.h installs for the offline renderer, the soak and the tests: a loop
+// that runs the frames until the end, an end that returns) and the picture run's ("picture",
+// platform/picture.h: vtime's with a loop that runs a fixed number of frames and writes the
+// window's picture). A program or a test may install a table of its own filled in part: every
+// null entry of it keeps SDL's function, so a test's table replaces only what differs (a clock
+// that moves only when the test says). A back end is told what it needs, the frame and the
+// period it asks for, and reads no state of its callers.
+//
+// The end returns to the loop's caller on every back end but SDL's, whose end is the process's
+// (the demo's ESC exits with status 0, as it always has): the browser's stops its loop, vtime's
+// and the picture run's stop theirs after the frame that asked, and the loop returns.
 //
 // What is chosen where. At run time, by the installed table: the clock, the sleep, the sound
 // device and the loop with its end, since one build runs on several of them (the demo on SDL,
 // the recorder and the tests on virtual time) and a test swaps them within one process. At
-// build time, by the file pair a build compiles (*_desktop.cpp or *_browser.cpp): how a picture
-// reaches the window (show_*), whether the window system asks to quit (quit_*) and what the
-// start does besides (start_*: the build's own table, the quieting of the libraries beneath
-// SDL), since each side calls functions that the other build's SDL lacks or that do harm there
-// (SDL_DisplayFormat is declared but missing in the browser's SDL, dlopen has nothing to load
-// in a page), so a run-time choice could not even be linked. platform/platform.h starts SDL and
-// installs a table, the build's own unless the program names one.
+// build time, by the one file of the target (platform/target.h): how a picture reaches the
+// window, whether the window system asks to quit, the build's own table and what the start does
+// besides. platform/platform.h starts SDL and installs a table, the build's own unless the
+// program names one.
 //
 // When: once, before set-up (before SDLSNDNew opens the device and before the first frame);
 // a table installed later takes effect from the next call. While the device is open the
@@ -54,6 +57,10 @@ struct BACKEND {
   // What diagnostics and tests call the back end: "sdl", "browser", "vtime", "picture".
   // Null: "unnamed".
   const char *name = nullptr;
+  // 1 for a run that draws nowhere on purpose (vtime's, the picture run's: SDL's dummy
+  // drivers): a window that draws nowhere then counts as seen (SDLDPYSeen). 0: a person must
+  // see the window.
+  uint8_t offscreen = 0;
   // The clock: microseconds since a fixed start (SDL: its millisecond tick count x 1000).
   uint64_t (*ticks)(void) = nullptr;
   // Sleeps MILLISECONDS, or returns at once where the host forbids sleeping (a browser).
@@ -70,12 +77,15 @@ struct BACKEND {
   // Closes the device: no callback runs after it returns.
   void (*closeaudio)(void) = nullptr;
   // Runs the program's frames, the first asking for PERIOD us (the pacing's target at the
-  // start): SDL's calls FRAME forever and never returns; a browser's hands FRAME to the page's
-  // animation loop at that period and may return.
-  void (*loop)(BACKENDFRAME frame, int32_t period) = nullptr;
-  // Ends the run (the demo's ESC): SDL's exits the process with status 0, so the handlers
-  // registered with atexit (SDL_Quit among them) run; a browser's, where exit stops nothing,
-  // stops its loop after the current frame and closes the device, and returns.
+  // start), and returns the run's exit status for the program to return: 0, or 1 when the
+  // run failed (a picture run that could not write its picture). SDL's calls FRAME forever and
+  // never returns; a browser's hands FRAME to the page's animation loop at that period and
+  // returns 0 at once; vtime's calls FRAME until a frame asks for the end.
+  int32_t (*loop)(BACKENDFRAME frame, int32_t period) = nullptr;
+  // Ends the run (the demo's ESC), asked from inside a frame: SDL's exits the process with
+  // status 0, so the handlers registered with atexit (SDL_Quit among them) run; every other
+  // back end returns, and its loop stops after the current frame (a browser's also closes the
+  // device).
   void (*end)(void) = nullptr;
 };
 
@@ -102,7 +112,10 @@ void BACKENDLockAudio(void);
 void BACKENDUnlockAudio(void);
 // As the entry; nothing happens while no device is open.
 void BACKENDCloseAudio(void);
-void BACKENDLoop(BACKENDFRAME frame, int32_t period);
+// As the entry: the run's exit status.
+int32_t BACKENDLoop(BACKENDFRAME frame, int32_t period);
 void BACKENDEnd(void);
+// The installed table's offscreen flag: 1 for a run that draws nowhere on purpose.
+uint8_t BACKENDOffscreen(void);
 // The installed table's name ("unnamed" for a table without one); never null.
 const char *BACKENDName(void);

@@ -17,7 +17,7 @@ void HEADLESSDummyDrivers(void) {
 uint8_t HEADLESSStart(void) {
   HEADLESSDummyDrivers();
   // SDL's audio is initialised with the program's SDL_Init(SDL_INIT_EVERYTHING) but never
-  // opens a device: opening goes to the model.
+  // opens a device: opening goes to the model. The table says the run draws nowhere.
   return PLATFORMStart(&VTIMEBACKEND);
 }
 
@@ -34,13 +34,14 @@ uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down) {
 int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,
                     void *context) {
   int32_t next = 0;
+  VTIMEBegin();
   for (int32_t f = 1; f <= frames; f++) {
     // Events of frames already past (a list out of order) are dropped, never queued late.
     while (keys != nullptr && next < keycount && keys[next].frame < f) next++;
     for (; keys != nullptr && next < keycount && keys[next].frame == f; next++) {
       if (!HEADLESSPushKey(keys[next].symbol, keys[next].down)) return f - 1;
     }
-    if (!frame(context, f)) return f;
+    if (!frame(context, f) || VTIMEEnded()) return f;
   }
   return frames;
 }

@@ -25,11 +25,16 @@ struct HEADLESSKEY {
   uint8_t down;   // 1: pressed, 0: released
 };
 
-// Runs frame FRAME (1-based) of a run; 0 ends the run after it.
+// Runs frame FRAME (1-based) of a run; 0 ends the run after it, as the run's end does.
 using HEADLESSFRAME = uint8_t (*)(void *context, int32_t frame);
 
 // Chooses SDL's dummy video and audio drivers, whatever the environment says. Call before
-// SDL starts.
+// SDL starts. SDL 1.2 as linked here (its layer over SDL 2) reads its drivers from
+// SDL_VIDEODRIVER and SDL_AUDIODRIVER at every start of a subsystem and keeps no name given
+// otherwise (a driver named to SDL_VideoInit is not offered at all, one named to SDL_AudioInit
+// is replaced by the next SDL_Init), so this sets those two, here only. Whether a window
+// that draws nowhere counts as seen is the installed table's to say (BACKEND's offscreen),
+// never these variables'.
 void HEADLESSDummyDrivers(void);
 // The dummy drivers, then the platform started with VTIMEBACKEND (platform/platform.h). Call
 // before the program's set-up. 1, or 0 when SDL cannot start or a sound device is open already
@@ -41,6 +46,8 @@ uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down);
 // Runs frames 1 to FRAMES through FRAME with CONTEXT. Before frame f it queues the events of
 // KEYS (KEYCOUNT of them, in frame order; one out of order is dropped) whose frame is f, in
 // their order. Returns the frames run: FRAMES, or f when FRAME asked to stop after frame f, or
-// f - 1 when an event of frame f could not be queued (SDL_GetError says why).
+// f - 1 when an event of frame f could not be queued (SDL_GetError says why), or f when frame f
+// asked for the run's end (BACKENDEnd on vtime's or the picture run's table: VTIMEEnded then
+// says 1).
 int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,
                     void *context);

@@ -30,17 +30,16 @@ struct Named {
 };
 constexpr Named kNames[] = {{"space", 32}, {"return", 13}, {"backspace", 8}, {"escape", 27}, {"quit", -1}};
 
-const char *file = nullptr; // VORN_PICTURE
+const char *file = nullptr; // where the picture goes
 int32_t frames = 100;
 HEADLESSKEY events[2 * kMostKeys]; // a press and its release per key, in frame order
 int32_t eventcount = 0;
 int32_t quits[kMostKeys]; // frames before whose poll a quit request comes, in order
 int32_t quitcount = 0;
 BACKENDFRAME program = nullptr; // the program's frame, while the loop runs it
-BACKEND table;
 
-// Writes the window as it stands and ends the process: 0 written, 1 not.
-[[noreturn]] void Photograph(void) {
+// Writes the window as it stands: 0 written, 1 not (said on one line).
+int32_t Photograph(void) {
   SDL_Surface *screen = SDL_GetVideoSurface();
   IMG *image = IMGNew();
   if (screen != nullptr && image != nullptr) IMGResize(image, screen->w, screen->h);
@@ -76,7 +75,7 @@ BACKEND table;
     if (made && ours) std::remove(file);
   }
   IMGFree(&image);
-  std::exit(written ? 0 : 1);
+  return written ? 0 : 1;
 }
 
 uint8_t Frame(void *context, int32_t f) {
@@ -89,11 +88,16 @@ uint8_t Frame(void *context, int32_t f) {
   return 1;
 }
 
-void Loop(BACKENDFRAME frame, int32_t period) {
+// The frames, to the last or to the one that asked for the end, then the picture.
+int32_t Loop(BACKENDFRAME frame, int32_t period) {
   (void)period; // virtual time is paced by the program's own sleeps
+  if (file == nullptr) {
+    std::fprintf(stderr, "VORN_PICTURE: the picture run was installed unprepared\n");
+    return 1;
+  }
   program = frame;
   HEADLESSRun(frames, events, eventcount, Frame, nullptr);
-  Photograph();
+  return Photograph();
 }
 
 // Parses one "F:KEY" into the lists; false when it is not one.
@@ -132,39 +136,47 @@ bool AddKey(const char *entry, size_t length) {
 
 } // namespace
 
-uint8_t PICTUREAsked(void) {
-  const char *asked = std::getenv("VORN_PICTURE");
-  return asked != nullptr && asked[0] != '\0' ? 1 : 0;
-}
+const BACKEND PICTUREBACKEND = {
+    .name = "picture",
+    .offscreen = 1,
+    .ticks = VTIMEBACKEND.ticks,
+    .delay = VTIMEBACKEND.delay,
+    .openaudio = VTIMEBACKEND.openaudio,
+    .pauseaudio = VTIMEBACKEND.pauseaudio,
+    .lockaudio = VTIMEBACKEND.lockaudio,
+    .unlockaudio = VTIMEBACKEND.unlockaudio,
+    .closeaudio = VTIMEBACKEND.closeaudio,
+    .loop = Loop,
+    .end = VTIMEEnd,
+};
 
-const BACKEND *PICTUREPrepare(void) {
-  file = std::getenv("VORN_PICTURE");
-  const char *count = std::getenv("VORN_PICTURE_FRAMES");
+uint8_t PICTUREPrepare(const char *picture, const char *count, const char *keys) {
+  if (picture == nullptr || picture[0] == '\0') {
+    SDL_SetError("VORN_PICTURE names no file");
+    return 0;
+  }
+  frames = 100;
   if (count != nullptr) {
     char *end = nullptr;
     errno = 0;
     const long n = std::strtol(count, &end, 10);
     if (end == count || *end != '\0' || errno != 0 || n < 1 || n > kMostFrames) {
       SDL_SetError("VORN_PICTURE_FRAMES is '%s', not a whole number from 1 to %d", count, kMostFrames);
-      return nullptr;
+      return 0;
     }
     frames = static_cast<int32_t>(n);
   }
   eventcount = quitcount = 0;
-  const char *keys = std::getenv("VORN_PICTURE_KEYS");
   for (const char *at = keys; at != nullptr && *at != '\0';) {
     const size_t length = std::strcspn(at, " ");
     if (length > 0 && !AddKey(at, length)) {
       SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
                    static_cast<int>(length), at, static_cast<int>(frames), kMostKeys);
-      return nullptr;
+      return 0;
     }
     at += length + (at[length] != '\0' ? 1 : 0);
   }
+  file = picture;
   HEADLESSDummyDrivers();
-  table = VTIMEBACKEND;
-  table.name = "picture";
-  table.loop = Loop;
-  table.end = Photograph;
-  return &table;
+  return 1;
 }

@@ -1,11 +1,13 @@
 // PICTURE: photographs any program built on the library, off-screen and the same every run.
-// When a program starts the platform with its own back end (PLATFORMStart(nullptr)) and the
-// environment holds VORN_PICTURE, the platform starts with SDL's dummy drivers and this back
-// end instead: virtual time and the modelled sound device (platform/vtime.h) with a loop that
-// runs a fixed number of frames through the headless driver (platform/headless.h), key events
-// queued by frame, then writes the window's picture as a P6 file and exits with status 0.
+// The picture run is one of the run modes (platform/runmode.h): a program that takes the run
+// mode asked for (RUNMODEAsked, as the scenes do) becomes one when the environment holds
+// VORN_PICTURE. Its back end, PICTUREBACKEND, is virtual time and the modelled sound device
+// (platform/vtime.h) with a loop that runs a fixed number of frames through the headless driver
+// (platform/headless.h), key events queued by frame, then writes the window's picture as a P6
+// file and returns the run's status; the platform starts it on SDL's dummy drivers.
 //
-//   VORN_PICTURE=FILE.ppm           where the picture goes; set and not empty: a picture run
+// The settings, as the environment gives them (platform/runmode.h reads it):
+//   VORN_PICTURE=FILE.ppm           where the picture goes
 //   VORN_PICTURE_FRAMES=N           frames to run, 1 to 1000000; 100 when not set
 //   VORN_PICTURE_KEYS="F:KEY ..."   KEY pressed before frame F's poll, released before F + 1's;
 //                                   KEY is one character (a, 5, +, lower case for letters) or
@@ -13,22 +15,23 @@
 //                                   to quit as the window's close button does. Frames 1 to N.
 //
 // A program that ends itself first (its ESC, through BACKENDEnd) is photographed there, with
-// the last picture it showed. A picture that cannot be written is said on one line of standard
-// error ("VORN_PICTURE: cannot write FILE: reason"), and the status is 1; what the failed write
-// left is removed, but only a regular file: a folder, a device or a link named by FILE, or a
-// file the run may not write, stays as it was.
-// A bad setting makes PLATFORMStart fail with PLATFORMError naming it.
+// the last picture it showed, and its loop returns. A picture that cannot be written is said
+// on one line of standard error ("VORN_PICTURE: cannot write FILE: reason"), and the loop
+// returns 1; what the failed write left is removed, but only a regular file: a folder, a device
+// or a link named by FILE, or a file the run may not write, stays as it was.
 //
-// Ownership: the settings are read once, by PICTUREPrepare. Threading: main thread only.
+// Ownership: the file name is borrowed until the run ends. Threading: main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/backend.h"
 
-// 1 when VORN_PICTURE asks for a picture run, else 0.
-uint8_t PICTUREAsked(void);
-// Reads the three settings and chooses SDL's dummy drivers; call before SDL starts. Returns
-// the picture run's back end ("picture": VTIMEBACKEND with the loop and the end above), for
-// BACKENDInstall; null, with SDL's error text saying which setting is wrong and why.
-const BACKEND *PICTUREPrepare(void);
+// The picture run's back end, "picture": VTIMEBACKEND's clock and device, offscreen, with the
+// loop and the end above. Install it after PICTUREPrepare.
+extern const BACKEND PICTUREBACKEND;
+
+// Takes the three settings (FRAMES and KEYS may be null: 100 frames, no keys) and chooses SDL's
+// dummy drivers; call before SDL starts. 1; 0 with SDL's error text saying which setting is
+// wrong and why, nothing chosen.
+uint8_t PICTUREPrepare(const char *file, const char *frames, const char *keys);

@@ -7,8 +7,7 @@
 
 #include "core/module.h"
 #include "platform/backend.h"
-#include "platform/picture.h"
-#include "platform/start.h"
+#include "platform/target.h"
 
 MODULE_ID("PLATFORM", "20261225");
 
@@ -20,10 +19,6 @@ uint8_t registered = 0;
 } // namespace
 
 uint8_t PLATFORMStart(const BACKEND *table) {
-  // A program that names no back end is photographed instead when the environment asks for
-  // a picture (platform/picture.h); that run's drivers are chosen before SDL starts.
-  const BACKEND *picture = nullptr;
-  if (table == nullptr && PICTUREAsked() && (picture = PICTUREPrepare()) == nullptr) return 0;
   if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) return 0;
   // ESC's exit(0) then still shuts SDL down.
   if (!registered) {
@@ -32,9 +27,7 @@ uint8_t PLATFORMStart(const BACKEND *table) {
   }
   // Before SDL opens its video and sound, whose probes would print.
   vorn::platform::QuietBeneath();
-  const BACKEND *chosen = table != nullptr     ? table
-                          : picture != nullptr ? picture
-                                               : vorn::platform::OwnBackEnd();
+  const BACKEND *chosen = table != nullptr ? table : vorn::platform::OwnBackEnd();
   const char *was = BACKENDName();
   if (!BACKENDInstall(chosen)) {
     SDL_SetError("a sound device is open already (%s's); the back end cannot change to %s", was,

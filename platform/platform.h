@@ -14,10 +14,9 @@
 struct BACKEND;
 
 // Starts SDL and installs TABLE (null: the build's own back end, SDL's on the desktop and the
-// page's in a browser build; but when VORN_PICTURE is set, the picture run's of
-// platform/picture.h, which runs a fixed number of frames off-screen and writes the window's
-// picture). 1; 0 when a picture run's setting is wrong, SDL cannot start, or a sound device is
-// open already so the back end cannot change (PLATFORMError says why).
+// page's in a browser build). The environment plays no part: a program that lets it choose the
+// run mode passes RUNMODEAsked() (platform/runmode.h). 1; 0 when SDL cannot start or a sound
+// device is open already so the back end cannot change (PLATFORMError says why).
 uint8_t PLATFORMStart(const BACKEND *table);
 // Why the last platform operation failed: SDL's error text, never null ("" when none).
 const char *PLATFORMError(void);

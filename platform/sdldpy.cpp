@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "core/module.h"
+#include "platform/backend.h"
 #include "platform/native.h"
-#include "platform/show.h"
+#include "platform/target.h"
 #include "raster/img.h"
 
 // The error print's build-time switch, off. Build with -DVORN_SDLDPY_DEBUG=1 to see refusals.
@@ -28,6 +29,8 @@ SDLDPY *singleton = nullptr;
 SDL_Surface *screen = nullptr;
 uint32_t videoflags = 0;
 uint8_t doublebuf = 0;
+// The window's name, what a lost display's line begins with too; the demo's until told otherwise.
+char title[64] = "VORN4019";
 
 void Present(void) {
   if (doublebuf) {
@@ -48,15 +51,13 @@ bool CanShow(const SDLDPY *display, const IMG *image, bool same_size) {
 
 // Whether SDL's video driver draws where a person can see. When no display can be reached SDL
 // falls back to a driver that draws nowhere; a program would then run unseen until killed.
-// Such a driver counts only when SDL_VIDEODRIVER asks for it (the tests and the offline
-// renderer do).
+// Such a driver counts only when the installed back end draws nowhere on purpose (the tests'
+// and the offline renderer's virtual time, the picture run).
 bool DriverIsSeen(void) {
   char driver[32] = "";
   if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return false;
   if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-  // std::getenv is what SDL_getenv stands for on the desktop; the browser's SDL has none.
-  const char *asked = std::getenv("SDL_VIDEODRIVER");
-  return asked != nullptr && std::strcmp(asked, driver) == 0;
+  return BACKENDOffscreen() != 0;
 }
 
 // Copies FROM into TEXT (SIZE bytes, at least 1), cut to fit.
@@ -147,15 +148,26 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
     SDLDPYError();
     return;
   }
-  SDL_WM_SetCaption("VORN4019", "VORN4019");
+  SDL_WM_SetCaption(title, title);
   // Xlib's own way out of a lost connection hangs in SDL's at-exit shutdown; the watch ends the
   // process at once instead, with the window's name on its line.
-  NATIVEWatchX11("VORN4019");
+  NATIVEWatchX11(title);
   display->depth = screen->format->BitsPerPixel;
   display->width = width;
   display->height = height;
   // SDL sets the flag only when asked for it, and videoflags does not ask.
   doublebuf = (screen->flags & SDL_DOUBLEBUF) != 0 ? 1 : 0;
+}
+
+void SDLDPYSetTitle(SDLDPY *display, const char *name) {
+  if (display == nullptr || display != singleton || name == nullptr || name[0] == '\0') {
+    SDLDPYError();
+    return;
+  }
+  CopyCut(title, sizeof title, name);
+  if (screen == nullptr) return;
+  SDL_WM_SetCaption(title, title);
+  NATIVEWatchX11(title);
 }
 
 uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size) {

@@ -1,5 +1,5 @@
-// SDLDPY: the display window. Opens an SDL 1.2 video mode, titles the window "VORN4019" and
-// shows RGB images (IMG) in it.
+// SDLDPY: the display window. Opens an SDL 1.2 video mode, titles the window ("VORN4019" unless
+// told another name) and shows RGB images (IMG) in it.
 //
 // Ownership: at most one display per process, a singleton made by SDLDPYNew; every operation
 // accepts only the singleton and refuses any other record. The module keeps SDL's window
@@ -49,14 +49,20 @@ SDLDPY *SDLDPYSingleton(void);
 // desktop's. Negative sizes are refused. When SDL fails, the window surface is gone and the
 // record keeps its old width, height and depth. On X11 a window that opened also watches its
 // connection: when the connection is lost, the process writes "VORN4019: lost the connection to
-// the display NAME" on standard error and ends at once with status 1 (see NATIVEWatchX11).
+// the display NAME" (the window's name first) on standard error and ends at once with status 1
+// (see NATIVEWatchX11).
 void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
+// Names the window NAME (cut to 63 bytes), now and for every later mode, and the line of a lost
+// display (SDLDPYSetMode) with it. A null or empty name, or a record that is not the singleton,
+// is refused. The name stays for the rest of the process, a new singleton's too.
+void SDLDPYSetTitle(SDLDPY *display, const char *name);
 // Whether DISPLAY, the singleton, has a window a person can see: 1, WHY set to "". 0 with WHY
 // (SIZE bytes, always terminated, cut to fit) saying why: SDL's reason when it has no window
 // surface; or which display was missing (NATIVENoDisplay: "no DISPLAY set", "cannot connect to
 // display :99") when SDL gave no reason, or when its driver draws nowhere (dummy, offscreen,
-// SDL's fallback when no display is reached) and SDL_VIDEODRIVER did not name that driver, as
-// headless runs do. 0 with WHY empty (when it has room) for any other record or a SIZE below 1.
+// SDL's fallback when no display is reached) and the installed back end is not one that draws
+// nowhere on purpose (BACKEND's offscreen, as headless runs and the picture run have). 0 with
+// WHY empty (when it has room) for any other record or a SIZE below 1.
 uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size);
 // Shows the image in the top-left corner, cut to the window, converted to the window's format;
 // the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they

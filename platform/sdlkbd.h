@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+// The desktop's SDL 1.2 key symbols run from 0 to SDLKBD_SYMBOLS - 1 (its SDLK_LAST), for a
+// program that names keys by symbol without SDL's headers (the recorder's key list).
+constexpr int32_t SDLKBD_SYMBOLS = 323;
+
 struct SDLKBD {
   uint8_t *buffer; // 8 zeroed bytes: byte 0 is the current key code, 0 for none; 1 to 7 unused
 };

@@ -19,6 +19,7 @@ struct Device {
 };
 
 uint64_t now = 0;  // the clock, in us
+uint8_t ended = 0; // 1 once a frame asked for the end
 uint32_t work = 0; // us each reading through the back end adds
 Device device = {};
 VTIMESINK sink = nullptr;
@@ -49,11 +50,18 @@ uint64_t Ticks(void) {
 // lock, so the lock has nothing to exclude.
 void Unlocked(void) {}
 
+int32_t Loop(BACKENDFRAME frame, int32_t period) {
+  (void)period; // virtual time is paced by the program's own sleeps
+  VTIMEBegin();
+  while (!ended) frame();
+  return 0;
+}
+
 } // namespace
 
-// The loop and the end stay SDL's: the driver runs the frames itself, and ESC exits.
 const BACKEND VTIMEBACKEND = {
     .name = "vtime",
+    .offscreen = 1,
     .ticks = Ticks,
     .delay = VTIMESleep,
     .openaudio = VTIMEOpen,
@@ -61,7 +69,21 @@ const BACKEND VTIMEBACKEND = {
     .lockaudio = Unlocked,
     .unlockaudio = Unlocked,
     .closeaudio = VTIMEClose,
+    .loop = Loop,
+    .end = VTIMEEnd,
 };
+
+void VTIMEEnd(void) {
+  ended = 1;
+}
+
+uint8_t VTIMEEnded(void) {
+  return ended;
+}
+
+void VTIMEBegin(void) {
+  ended = 0;
+}
 
 uint64_t VTIMENow(void) {
   return now / 1000u;
@@ -132,6 +154,7 @@ int64_t VTIMEBuffersDue(uint64_t elapsed, int32_t frequency, int32_t frames) {
 void VTIMEReset(void) {
   VTIMEClose();
   VTIMESetSink(nullptr, nullptr);
+  ended = 0;
   work = 0;
   now = 0;
 }

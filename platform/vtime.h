@@ -28,9 +28,19 @@
 // Receives each served buffer, in order: BYTES bytes of 16-bit signed little-endian frames.
 using VTIMESINK = void (*)(void *context, const uint8_t *data, int32_t bytes);
 
-// The back end of virtual time, "vtime": ticks (the clock, after the work of one reading), delay
-// (VTIMESleep), the device model (open, pause, close), a lock that does nothing, SDL's loop.
+// The back end of virtual time, "vtime", every entry its own and offscreen: ticks (the clock,
+// after the work of one reading), delay (VTIMESleep), the device model (open, pause, close), a
+// lock that does nothing, a loop that runs the frames until one asks for the end and returns 0,
+// and an end that returns (VTIMEEnd).
 extern const BACKEND VTIMEBACKEND;
+
+// The end of a run on virtual time: notes it, and returns. The loop, and the headless driver's
+// run, stop after the frame that asked.
+void VTIMEEnd(void);
+// 1 once the end was asked since the last loop or headless run began, else 0.
+uint8_t VTIMEEnded(void);
+// Forgets an end asked before: a run about to begin calls it.
+void VTIMEBegin(void);
 
 // The clock in milliseconds since process start (or since VTIMEReset), rounded down.
 uint64_t VTIMENow(void);
@@ -65,7 +75,8 @@ int64_t VTIMEBuffersServed(void);
 // then one per FRAMES frames at FREQUENCY per second (ELAPSED below 2^44). 0 for a frequency
 // or size below 1.
 int64_t VTIMEBuffersDue(uint64_t elapsed, int32_t frequency, int32_t frames);
-// Closes the device, drops the sink, sets the work per reading and the clock back to 0. For
+// Closes the device, drops the sink, forgets an end, sets the work per reading and the clock
+// back to 0. For
 // tests that drive the model itself: the device is closed behind BACKEND's back, so a device
 // opened through BACKEND is closed with BACKENDCloseAudio first (BACKEND would otherwise go on
 // counting it open and refuse every later open and install).

@@ -1,15 +1,18 @@
-// The process entry on platforms where SDL 1.2 brings no start-up wrapper (Linux among them):
-// it does what the wrapper would, starting the platform (SDL, its shutdown at exit, so that
-// ESC's exit still shuts SDL down, and the libraries beneath SDL kept from printing their
-// failed probes: the demo says itself, on one line, what it cannot do), then hands over to
-// SDL_main. Where SDL renames main to SDL_main, its own wrapper is the entry and this file
-// contributes nothing.
+// The process entry on platforms where SDL 1.2 brings no start-up wrapper (Linux and the
+// browser's build among them): it does what the wrapper would, starting the platform with the
+// build's own back end (SDL, its shutdown at exit, so that ESC's exit still shuts SDL down, and
+// the libraries beneath SDL kept from printing their failed probes: the demo says itself, on one
+// line, what it cannot do), naming the intro's restart for a host that starts it again (a web
+// page after ESC), then hands over to SDL_main. The environment does not choose the back end:
+// the demo never runs unseen. Where SDL renames main to SDL_main, its own wrapper is the entry
+// and this file contributes nothing.
 // Its command line is read first: --help and --version answer without a window.
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/restart.h"
 #include "program/arguments.h"
 #include "program/program.h"
 
@@ -21,6 +24,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "VORN4019: cannot start SDL: %s\n", PLATFORMError());
     return 1;
   }
+  RESTARTWith(PROGRAMRestart);
   return SDL_main(argc, argv);
 }
 #endif

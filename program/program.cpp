@@ -234,7 +234,8 @@ void PROGRAMMusicFeed(void) {
 
 void PROGRAMKey(int8_t key) {
   switch (key) {
-  case 27: // ESC: the back end ends the run (SDL's: exit(0), SDL_Quit then runs at exit)
+  case 27: // ESC: the back end ends the run (SDL's: exit(0), SDL_Quit then runs at exit; the
+           // others stop their loop after this frame)
     BACKENDEnd();
     break;
   case 53: // 5
@@ -302,15 +303,22 @@ void PROGRAMFrame(void) {
   keyboard->buffer[0] = 0;
 }
 
-void PROGRAMLoop(void) {
-  BACKENDLoop(LoopFrame, 1000000 / (fpsrate > 0 ? fpsrate : 1));
+int32_t PROGRAMLoop(void) {
+  return BACKENDLoop(LoopFrame, 1000000 / (fpsrate > 0 ? fpsrate : 1));
+}
+
+uint8_t PROGRAMRestart(void) {
+  PROGRAMFree();
+  if (!PROGRAMInit()) return 0;
+  PROGRAMLoop();
+  return 1;
 }
 
 extern "C" int SDL_main(int argc, char *argv[]) {
   (void)argc;
   (void)argv;
   if (!PROGRAMInit()) return 1;
-  PROGRAMLoop();
-  // Reached only where the back end's loop hands the frames to a host that runs them later.
-  return 0;
+  // Returns only where the back end's loop hands the frames to a host that runs them later, or
+  // where the end returns.
+  return PROGRAMLoop();
 }

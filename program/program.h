@@ -9,10 +9,10 @@
 // which releases them, serves a failed set-up and the tests); the run ends only through ESC
 // (or F2, or a quit request: the window's close button, an interrupt or terminate signal),
 // which ends it through the back end: exit(0) on the desktop; in a web page the loop stops
-// and the sound device closes. On the desktop it also ends when the connection to an X display
-// is lost, which writes one line and ends the process at once with status 1 (see
-// SDLDPYSetMode). The offline renderer and the tests call PROGRAMInit and PROGRAMFrame
-// themselves, so the two see exactly the frames the window shows.
+// and the sound device closes; on virtual time the loop stops after that frame. On the desktop it also ends
+// when the connection to an X display is lost, which writes one line and ends the process at once with status
+// 1 (see SDLDPYSetMode). The offline renderer and the tests call PROGRAMInit and PROGRAMFrame themselves, so
+// the two see exactly the frames the window shows.
 //
 // Random sequence: set-up seeds vorn::rand with 0xBEBE8175 and then makes the scrollers, the
 // trails with their characters and the music in a fixed order, so every run opens alike.
@@ -75,8 +75,8 @@ extern MUSIC *music;        // the music generator over the six built-in sounds,
 
 // The entry: PROGRAMInit, then PROGRAMLoop. The arguments are ignored. Returns 1 when set-up
 // failed (after PROGRAMInit printed why); otherwise it never returns with SDL's loop, and
-// returns 0 with a loop that hands the frames to a host. C linkage, as SDL's start-up
-// wrappers call it.
+// returns the loop's status with a loop that hands the frames to a host or ends. C linkage, as
+// SDL's start-up wrappers call it.
 extern "C" int SDL_main(int argc, char *argv[]);
 
 // Builds the scene in its fixed order. Returns 1; when any part of it cannot be made (the
@@ -84,8 +84,8 @@ extern "C" int SDL_main(int argc, char *argv[]);
 // included) it prints one line on standard error saying what failed, releases what it had made
 // (PROGRAMFree) and returns 0. Only the sound output may be missing: without a device (or the
 // memory for it) the scene runs silent. A window that draws nowhere (SDL's dummy or offscreen
-// video driver, its fallback when no display is reached) counts as failed unless
-// SDL_VIDEODRIVER names that driver, as headless runs do (SDLDPYSeen); its line then says which
+// video driver, its fallback when no display is reached) counts as failed unless the installed
+// back end draws nowhere on purpose, as headless runs do (SDLDPYSeen); its line then says which
 // display was missing: "VORN4019: cannot open a 256x256 window: no DISPLAY set", or "...:
 // cannot connect to display :99". Call after PLATFORMStart, once, or again after PROGRAMFree:
 // each set-up first puts the logo phases, the effect switches and the pacing's count
@@ -98,15 +98,21 @@ uint8_t PROGRAMInit(void);
 void PROGRAMFree(void);
 // One frame: compose the grid and the picture, pace, show, feed the music, apply one key.
 void PROGRAMFrame(void);
-// Hands PROGRAMFrame to the back end's loop: SDL's runs it forever and never returns.
-void PROGRAMLoop(void);
+// Hands PROGRAMFrame to the back end's loop: SDL's runs it forever and never returns; the
+// others return the run's status (0) once the loop ends or is handed to a host.
+int32_t PROGRAMLoop(void);
+// The intro from its beginning, as at start: the scene of the ended run is released and built
+// anew (PROGRAMInit puts every switch and the generator back at its start), then looped; the
+// host's "start again" (platform/restart.h). 1; 0 when set-up failed (it printed why).
+uint8_t PROGRAMRestart(void);
 // Makes `music` and hands it a halved copy of each built-in sound; the built-ins stay as they are.
 // 1 made; 0 when memory runs out, with `music` null and nothing left allocated.
 uint8_t PROGRAMMusicInit(void);
 // Steps the music under the device lock and queues its output while fewer than 4 sounds wait.
 void PROGRAMMusicFeed(void);
 // Applies one key code, compared as a signed byte (codes 128 to 255 do nothing). ESC (27)
-// ends the run through BACKENDEnd: exit(0) with SDL's back end.
+// ends the run through BACKENDEnd: exit(0) with SDL's back end; with the others it returns and
+// their loop stops after the frame.
 void PROGRAMKey(int8_t key);
 // Gives the three trails new characters 0 to 12, pairwise different, drawn from vorn::rand.
 void PROGRAMReroll(void);

@@ -131,6 +131,7 @@ describe('at a phone\'s size each on-screen key acts as its key; ESC stops and a
   for (const example of examples) {
     test(example.name, async (t) => {
       const { page, errors } = await openStopped(example.name, first, { emulate: phone });
+      const opening = await canvasRGB(page);
       const tap = async (code) => {
         const box = await (await page.$(`#keys button[data-key="${code}"]`)).boundingBox();
         assert.ok(box && box.width >= 24 && box.height >= 24, `the key ${code} can be hit by a finger`);
@@ -159,11 +160,16 @@ describe('at a phone\'s size each on-screen key acts as its key; ESC stops and a
       assert.equal(await page.evaluate('window.vornFrames()'), last + 1, 'the frame that read ESC is the last');
       assert.equal(await page.$eval('#status', (line) => line.textContent),
         `${example.name} stopped. Press a key, click or tap to start it again.`);
-      // A key starts it again from its beginning: the page's frame 10 is the native frame 10.
-      await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.keyboard.press('Space')]);
-      await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, first);
+      // A key starts it again from its beginning, in place (the page is not loaded again): the
+      // page's frame 10 is the first run's frame 10 and the native frame 10.
+      await page.evaluate(() => { window.vornSamePage = true; });
+      await page.keyboard.press('Space');
+      await waitFor(page, (n) => window.vornFrames() >= n, first);
+      assert.equal(await page.evaluate('window.vornSamePage === true'), true, 'the page was not loaded again');
       assert.equal(await page.evaluate('window.vornState()'), 'running');
-      assert.equal(difference(example.name, await canvasRGB(page), nativePicture(example.name, first, [])), null);
+      const again = await canvasRGB(page);
+      assert.equal(difference(example.name, again, opening), null, 'the restarted run shows what the first one did');
+      assert.equal(difference(example.name, again, nativePicture(example.name, first, [])), null);
       assert.deepEqual(errors, []);
       await page.close();
     });

@@ -18,8 +18,8 @@
 // click, a tap or Enter on it acts as that key does, once, however short. The program's own
 // keys are kept from the browser only while it runs; every other key (F5, Tab, Ctrl+R, zoom)
 // does what it does on any page. After ESC a key, a click or a tap starts the program again
-// from its beginning: through its _VORNRestart when it has one, or else by loading the page
-// again.
+// from its beginning, in place: through its _VORNRestart, which every program built for the
+// browser has.
 //
 // Module.onFrame(n), when another script of the page sets it, is called once frame N has run,
 // and with 0 as the loop starts (again after ESC), before the first frame: web/replay.js presses
@@ -98,10 +98,7 @@ function vornPage(options) {
     frames = 0;
     if (tests) tests.restarted();
     say("");
-    // A program with no way to build its scene again starts afresh with the page: the same
-    // beginning, and the browser lets the sound of a page reloaded by a key or tap play.
-    if (!Module._VORNRestart) window.location.reload();
-    else if (!Module._VORNRestart()) fail("it could not be set up again (see the browser's console)");
+    if (!Module._VORNRestart()) fail("it could not be set up again (see the browser's console)");
   }
   window.addEventListener("keydown", function (event) {
     if (state === "stopped" && !event.repeat && (Module.programKey(event) || event.keyCode === 13)) {

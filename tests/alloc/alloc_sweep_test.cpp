@@ -33,6 +33,7 @@
 #include "effects/qix.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
+#include "platform/runmode.h"
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
@@ -42,6 +43,7 @@
 #include "raster/bytemap_draw.h"
 #include "raster/img.h"
 #include "raster/img_draw.h"
+#include "scene/scene.h"
 #include "tests/support/alloc_hook.h"
 #include "tests/support/samples.h"
 #include "text/font.h"
@@ -728,6 +730,36 @@ void AddProgramOperations(std::vector<Operation> &table) {
                      }
                      EXPECT_TRUE(SceneIsEmpty());
                    }});
+  // A scene's set-up refused at any allocation says on one line what it could not make (the
+  // window, the keyboard, the frame, the grid, the font and its image) and leaves nothing.
+  table.push_back({"SCENENew", [](Attempt &a) {
+                     // The picture run, whose dummy window counts as seen, read before arming.
+                     setenv("VORN_PICTURE", "never-written.ppm", 1);
+                     ASSERT_NE(RUNMODEAsked(), nullptr) << SDL_GetError();
+                     ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
+                     ::testing::internal::CaptureStderr();
+                     SCENE *made = a.Run([] { return SCENENew("hello", 64, 48); });
+                     const std::string said = ::testing::internal::GetCapturedStderr();
+                     if (made != nullptr) {
+                       EXPECT_EQ(said, "");
+                       ASSERT_TRUE(made->frame != nullptr && made->grid != nullptr);
+                       EXPECT_EQ(made->frame->width, 64);
+                       EXPECT_EQ(made->frame->height, 48);
+                       EXPECT_EQ(made->grid->width, 8);
+                       EXPECT_EQ(made->grid->height, 6);
+                       EXPECT_NE(made->keyboard, nullptr);
+                       ASSERT_NE(made->font, nullptr);
+                       EXPECT_NE(made->font->image, nullptr);
+                       EXPECT_EQ(made->font->target, made->frame);
+                       SCENEFree(&made);
+                     } else {
+                       EXPECT_TRUE(a.Refused()) << said;
+                       EXPECT_EQ(said.rfind("hello: ", 0), 0u) << said;
+                       EXPECT_NE(said.find(": out of memory\n"), std::string::npos) << said;
+                       EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+                     }
+                     EXPECT_EQ(SDLDPYSingleton(), nullptr);
+                   }});
   table.push_back({"SDLDPYNew", [](Attempt &a) {
                      ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
                      SDLDPY *made = a.Run([] { return SDLDPYNew(); });
@@ -838,6 +870,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailureSweep, ::testing::ValuesIn
 TEST(ProgramFree, ReleasesEverySceneObjectAfterFramesAndTheSceneCanBeBuiltAgain) {
   ASSERT_EQ(SDL_Init(SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
   BACKEND table = {};
+  table.offscreen = 1;
   table.ticks = VTIMEBACKEND.ticks;
   table.delay = VTIMEBACKEND.delay;
   ASSERT_EQ(BACKENDInstall(&table), 1);

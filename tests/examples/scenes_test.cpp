@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -294,6 +295,25 @@ TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
       RunProcess({Scene("keys")}, {"VORN_PICTURE=" + nowhere, "VORN_PICTURE_FRAMES=3"}, kDeadline);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.said, "VORN_PICTURE: cannot write " + nowhere + ": No such file or directory\n");
+}
+
+// With no display to reach and no picture asked for, each scene says so on one line that begins
+// with its own name, and ends with status 1: it never runs unseen. SDL then falls back to its
+// off-screen driver, whose EGL driver leaks and is unloaded before a sanitized build's leak
+// check: that check is off for these runs, whose line is what is checked.
+TEST_F(Scenes, WithoutADisplayEachSaysSoOnOneLine) {
+  const char *lsan = std::getenv("LSAN_OPTIONS");
+  const std::string quiet = "LSAN_OPTIONS=" + std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0";
+  for (const char *name : kScenes) {
+    SCOPED_TRACE(name);
+    const ProcessRun run =
+        RunProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
+                    "VORN_PICTURE", "SDL_AUDIODRIVER=dummy", quiet, Scene(name)},
+                   {}, kDeadline);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.said, std::string(name) + ": cannot open a 256x256 window: no DISPLAY set\n");
+  }
 }
 
 // A picture whose write fails is said and what the write left is removed; a name that is no

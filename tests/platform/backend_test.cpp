@@ -44,6 +44,7 @@ BACKEND Recording(void) {
   table.loop = [](BACKENDFRAME frame, int32_t period) {
     calls.push_back("loop " + std::to_string(period));
     looped = frame;
+    return 0;
   };
   table.end = [] { calls.push_back("end"); };
   return table;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/picture.h"
+#include "platform/runmode.h"
+#include "platform/vtime.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -36,8 +41,10 @@ struct PlatformTest : ::testing::Test {
   }
 };
 
-// The start brings SDL up and installs the table it is given, whose null entries stay SDL's.
+// The start brings SDL up and installs the table it is given, whose null entries stay SDL's;
+// the environment's picture run switches neither a table given nor the build's own.
 TEST_F(PlatformTest, StartInstallsTheTableGiven) {
+  ScopedEnv picture("VORN_PICTURE", "never-written.ppm");
   const BACKEND table = FarClock();
   ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
   EXPECT_EQ(BACKENDTicks(), kFarTicks);
@@ -48,6 +55,7 @@ TEST_F(PlatformTest, StartInstallsTheTableGiven) {
 
 // Without a table the desktop's own back end, SDL's, is installed: the clock is SDL's again.
 TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
+  ScopedEnv picture("VORN_PICTURE", "never-written.ppm");
   const BACKEND table = FarClock();
   ASSERT_EQ(BACKENDInstall(&table), 1);
   ASSERT_EQ(PLATFORMStart(nullptr), 1) << PLATFORMError();
@@ -56,15 +64,16 @@ TEST_F(PlatformTest, StartWithoutATableInstallsTheBuildsOwn) {
   EXPECT_STREQ(BACKENDName(), "sdl");
 }
 
-// A picture run is only for a program that names no back end: one that names its own starts
-// with it whatever the environment asks, even settings a picture run would refuse.
+// A picture run is only for a program that asks for the run mode (RUNMODEStart): one that names
+// its own back end starts with it whatever the environment asks, even settings a picture run
+// would refuse.
 TEST_F(PlatformTest, APictureIsAskedOnlyOfAProgramWithoutItsOwnBackEnd) {
   const ScopedEnv picture("VORN_PICTURE", "unwritten.ppm");
   const ScopedEnv frames("VORN_PICTURE_FRAMES", "0");
   const BACKEND table = FarClock();
   ASSERT_EQ(PLATFORMStart(&table), 1) << PLATFORMError();
   EXPECT_STREQ(BACKENDName(), "far");
-  EXPECT_EQ(PLATFORMStart(nullptr), 0);
+  EXPECT_EQ(RUNMODEStart(), 0);
   EXPECT_EQ(std::string(PLATFORMError()).rfind("VORN_PICTURE_FRAMES is '0'", 0), 0u) << PLATFORMError();
 }
 
@@ -79,6 +88,94 @@ TEST_F(PlatformTest, StartRefusesToChangeTheBackEndOfAnOpenDevice) {
             "a sound device is open already (far's); the back end cannot change to sdl");
   EXPECT_EQ(BACKENDTicks(), kFarTicks);
   EXPECT_STREQ(BACKENDName(), "far");
+}
+
+// Every run mode is a whole table of its own: no entry left to another table's default, each
+// named as the list names it, the off-screen ones saying so.
+TEST(RunModes, EachTableIsComplete) {
+  int32_t count = 0;
+  const RUNMODE *modes = RUNMODEList(&count);
+  ASSERT_EQ(count, 3);
+  const struct {
+    const char *mode, *table;
+    uint8_t offscreen;
+  } expected[] = {{"own", "sdl", 0}, {"vtime", "vtime", 1}, {"picture", "picture", 1}};
+  for (int32_t i = 0; i < count; i++) {
+    SCOPED_TRACE(expected[i].mode);
+    const BACKEND *t = modes[i].table;
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(modes[i].name, expected[i].mode);
+    EXPECT_EQ(RUNMODEFind(expected[i].mode), t);
+    ASSERT_NE(t->name, nullptr);
+    EXPECT_STREQ(t->name, expected[i].table);
+    EXPECT_EQ(t->offscreen, expected[i].offscreen);
+    const void *entries[] = {
+        reinterpret_cast<const void *>(t->ticks),      reinterpret_cast<const void *>(t->delay),
+        reinterpret_cast<const void *>(t->openaudio),  reinterpret_cast<const void *>(t->pauseaudio),
+        reinterpret_cast<const void *>(t->lockaudio),  reinterpret_cast<const void *>(t->unlockaudio),
+        reinterpret_cast<const void *>(t->closeaudio), reinterpret_cast<const void *>(t->loop),
+        reinterpret_cast<const void *>(t->end)};
+    for (const void *entry : entries) EXPECT_NE(entry, nullptr);
+  }
+  // Virtual time's loop and end are its own, never SDL's endless loop and exit.
+  EXPECT_NE(VTIMEBACKEND.loop, BACKENDSDL.loop);
+  EXPECT_NE(VTIMEBACKEND.end, BACKENDSDL.end);
+  EXPECT_NE(PICTUREBACKEND.end, BACKENDSDL.end);
+  EXPECT_EQ(RUNMODEFind("sdl"), nullptr);
+  EXPECT_EQ(RUNMODEFind(nullptr), nullptr);
+}
+
+// Virtual time's loop runs the frames until one asks for the end, and then returns.
+int32_t loopframes = 0;
+int32_t EndAtThird(void) {
+  if (++loopframes == 3) BACKENDEnd();
+  return 0;
+}
+TEST_F(PlatformTest, VirtualTimesEndReturnsFromItsLoop) {
+  ASSERT_EQ(BACKENDInstall(&VTIMEBACKEND), 1);
+  VTIMEEnd(); // an end of an earlier run is forgotten when the loop begins
+  EXPECT_EQ(BACKENDLoop(EndAtThird, 40000), 0);
+  EXPECT_EQ(loopframes, 3);
+  EXPECT_EQ(VTIMEEnded(), 1);
+}
+
+// The environment is read once, at the first ask: what it says later changes nothing. Each case
+// is a fresh process, as a program's first ask is.
+TEST(RunModesDeathTest, TheEnvironmentIsReadOnceAtTheFirstAsk) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("VORN_PICTURE", "asked.ppm", 1);
+        const bool picture = RUNMODEAsked() == &PICTUREBACKEND;
+        unsetenv("VORN_PICTURE");
+        const bool kept = RUNMODEAsked() == &PICTUREBACKEND;
+        std::_Exit(picture && kept ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        unsetenv("VORN_PICTURE");
+        const bool own = RUNMODEAsked() == RUNMODEFind("own");
+        setenv("VORN_PICTURE", "asked.ppm", 1);
+        const bool kept = RUNMODEAsked() == RUNMODEFind("own") && RUNMODEStart() == 1 &&
+                          std::string(BACKENDName()) == "sdl";
+        std::_Exit(own && kept ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+// A wrong picture setting gives no run mode, and says which setting and why.
+TEST(RunModesDeathTest, AWrongPictureSettingIsNamed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("VORN_PICTURE", "x.ppm", 1);
+        setenv("VORN_PICTURE_FRAMES", "0", 1);
+        const bool none = RUNMODEAsked() == nullptr && RUNMODEStart() == 0;
+        std::fprintf(stderr, "%s\n", PLATFORMError());
+        std::_Exit(none ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "VORN_PICTURE_FRAMES is '0', not a whole number from 1 to 1000000");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/vtime.h"
 #include "raster/img.h"
 #include "tests/support/scoped_env.h"
 
@@ -194,24 +196,31 @@ TEST_F(SdldpyTest, SetModeRefusesNegativeSizesAndPassesZeroOn) {
   EXPECT_EQ(display->height, 0);
 }
 
-// The dummy driver draws nowhere: its window counts as seen only when SDL_VIDEODRIVER asked
-// for it by name; otherwise the line says which display was missing, cut to the room given.
-TEST_F(SdldpyTest, SeenOnlyWhenADriverThatDrawsNowhereWasAskedFor) {
+// The dummy driver draws nowhere: its window counts as seen only when the installed back end
+// draws nowhere on purpose, whatever SDL_VIDEODRIVER says; otherwise the line says which display
+// was missing, cut to the room given.
+TEST_F(SdldpyTest, SeenOnlyWhenTheBackEndDrawsNowhereOnPurpose) {
+  BACKEND offscreen = BACKENDSDL;
+  offscreen.offscreen = 1;
   struct {
+    const BACKEND *table;
     const char *driver, *x11, *wayland;
     int32_t size;
     uint8_t seen;
     const char *why;
   } cases[] = {
-      {"dummy", ":99", nullptr, 256, 1, ""},
-      {nullptr, ":99", nullptr, 256, 0, "cannot connect to display :99"},
-      {"x11", nullptr, "wayland-7", 256, 0, "cannot connect to the Wayland display wayland-7"},
-      {"dumm", nullptr, nullptr, 256, 0, "no DISPLAY set"},
-      {nullptr, nullptr, nullptr, 10, 0, "no DISPLA"},
+      {&offscreen, "x11", ":99", nullptr, 256, 1, ""},
+      {&VTIMEBACKEND, nullptr, nullptr, nullptr, 256, 1, ""},
+      {&BACKENDSDL, "dummy", ":99", nullptr, 256, 0, "cannot connect to display :99"},
+      {&BACKENDSDL, "x11", nullptr, "wayland-7", 256, 0, "cannot connect to the Wayland display wayland-7"},
+      {&BACKENDSDL, "dumm", nullptr, nullptr, 256, 0, "no DISPLAY set"},
+      {&BACKENDSDL, nullptr, nullptr, nullptr, 10, 0, "no DISPLA"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER " << (c.driver != nullptr ? c.driver : "unset")
+    SCOPED_TRACE(testing::Message() << c.table->name << (c.table->offscreen ? " offscreen" : "")
+                                    << ", SDL_VIDEODRIVER " << (c.driver != nullptr ? c.driver : "unset")
                                     << ", " << c.size << " bytes");
+    ASSERT_EQ(BACKENDInstall(c.table), 1);
     ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
     ScopedEnv x11("DISPLAY", c.x11);
     ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
@@ -220,6 +229,7 @@ TEST_F(SdldpyTest, SeenOnlyWhenADriverThatDrawsNowhereWasAskedFor) {
     EXPECT_EQ(SDLDPYSeen(display, why, c.size), c.seen);
     EXPECT_STREQ(why, c.why);
   }
+  ASSERT_EQ(BACKENDInstall(&offscreen), 1);
   SDLDPY other = *display;
   char why[8] = "x";
   EXPECT_EQ(SDLDPYSeen(&other, why, sizeof why), 0);

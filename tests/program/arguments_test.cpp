@@ -123,6 +123,13 @@ TEST(DemoArguments, TheDemoAnswersWithoutADisplay) {
       RunDemo("", "LSAN_OPTIONS='" + std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0'");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "VORN4019: cannot open a 256x256 window: no DISPLAY set\n");
+  // A picture run asked in the environment is not the demo's: it still never runs unseen.
+  const std::string picture = ::testing::TempDir() + "demo-picture.ppm";
+  const Answer asked = RunDemo("", "VORN_PICTURE=" + picture + " LSAN_OPTIONS='" +
+                                       std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0'");
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_EQ(asked.err, "VORN4019: cannot open a 256x256 window: no DISPLAY set\n");
+  EXPECT_NE(std::remove(picture.c_str()), 0) << "a picture was written";
 }
 
 } // namespace

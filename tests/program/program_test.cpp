@@ -678,28 +678,61 @@ TEST_F(ProgramTest, ASecondSetUpOpensTheRunAsTheFirst) {
 }
 
 // ESC, F2 (whose symbol's low byte is 27) and a quit request (the window's close button, or an
-// interrupt) end the process with status 0 from inside the frame.
-TEST(ProgramDeathTest, EscF2AndTheCloseRequestEndTheProgramWithStatusZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PROGRAMKey(27), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        PushKey(SDLK_ESCAPE);
+// interrupt) end the run from inside the frame; on virtual time the end returns, and the frame
+// that asked is the last one a run gives.
+TEST_F(ProgramTest, EscF2AndTheCloseRequestEndTheRun) {
+  const struct {
+    const char *what;
+    void (*ask)(void);
+  } cases[] = {
+      {"ESC's code", [] { PROGRAMKey(27); }},
+      {"ESC",
+       [] {
+         PushKey(SDLK_ESCAPE);
+         PROGRAMFrame();
+       }},
+      {"F2",
+       [] {
+         PushKey(SDLK_F2);
+         PROGRAMFrame();
+       }},
+      {"the key 1",
+       [] {
+         PushKey(SDLK_1);
+         PROGRAMFrame();
+       }},
+      // Last: the request stays caught for the rest of the process.
+      {"a quit request",
+       [] {
+         RequestQuit();
+         PROGRAMFrame();
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    VTIMEBegin();
+    c.ask();
+    EXPECT_EQ(VTIMEEnded(), std::string(c.what) != "the key 1" ? 1 : 0);
+  }
+}
+
+// A headless run of the demo's frames ended by ESC stops after that frame, and says so.
+TEST_F(ProgramTest, AHeadlessRunEndedByEscStopsAfterItsFrame) {
+  const HEADLESSKEY keys[] = {{3, SDLK_q, 1}, {5, SDLK_ESCAPE, 1}, {7, SDLK_w, 1}};
+  int32_t ran = 0;
+  const int32_t frames = HEADLESSRun(
+      10, keys, 3,
+      [](void *context, int32_t) -> uint8_t {
+        ++*static_cast<int32_t *>(context);
         PROGRAMFrame();
+        return 1;
       },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        PushKey(SDLK_F2);
-        PROGRAMFrame();
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(
-      {
-        RequestQuit();
-        PROGRAMFrame();
-      },
-      ::testing::ExitedWithCode(0), "");
+      &ran);
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(ran, 5);
+  EXPECT_EQ(VTIMEEnded(), 1);
+  EXPECT_EQ(doqix[0], 0) << "the key of frame 3 acted";
+  EXPECT_EQ(doqix[1], 1) << "the key of frame 7 acted";
 }
 
 } // namespace

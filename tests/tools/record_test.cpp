@@ -487,8 +487,8 @@ TEST_F(RecordRun, SoundLengthFollowsTheVirtualClock) {
 }
 
 TEST_F(RecordRun, EscEndsTheRunAfterWritingItsFrame) {
-  // ESC in frame 5 ends the process in that frame's key handling, with status 0; what was
-  // written is what a run of just 5 frames writes.
+  // ESC in frame 5 ends the run in that frame's key handling, with status 0; what was written
+  // is what a run of just 5 frames writes.
   ASSERT_EQ(Record("--frames 5 --grid --out " + Path("five") + " --audio " + Path("five/sound.wav")), 0)
       << err;
   const auto five = Files(dir / "five");

@@ -26,9 +26,7 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
 #include "platform/headless.h"
-#include "platform/platform.h"
 #include "platform/vtime.h"
 #include "program/program.h"
 #include "raster/img.h"
@@ -38,11 +36,6 @@ namespace {
 
 IMG *picture = nullptr; // the frame enlarged, owned
 uint64_t start = 0;     // virtual time when the first frame began, in us
-uint8_t ended = 0;      // 1 once the demo's ESC ended the run
-
-void Ended(void) {
-  ended = 1;
-}
 
 void ToPage(void *, const uint8_t *data, int32_t bytes) {
   EM_ASM({ Module['onVideoSound'](HEAPU8.slice($0, $0 + $1)); }, data, bytes);
@@ -52,26 +45,25 @@ void ToPage(void *, const uint8_t *data, int32_t bytes) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int VORNVideoStart(int32_t scale) {
   if (scale < 1 || scale > 16) return 0;
-  // Virtual time as the recorder's; its end would exit, where the page only learns that the
-  // run is over and makes the video of what came so far.
-  static BACKEND table = VTIMEBACKEND;
-  table.end = Ended;
-  if (!PLATFORMStart(&table)) return 0;
+  // Virtual time as the recorder's; its end (the demo's ESC) returns, and the page learns
+  // from VORNVideoFrame that the run is over.
+  if (!HEADLESSStart()) return 0;
   VTIMESetSink(ToPage, nullptr);
   if (!PROGRAMInit()) return 0; // it printed why
   picture = IMGNew();
   if (picture == nullptr) return 0;
   IMGResize(picture, frame->width * scale, frame->height * scale);
   start = VTIMEMicroseconds();
+  VTIMEBegin();
   return picture->width == frame->width * scale ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int VORNVideoFrame(int32_t symbol) {
-  if (ended || picture == nullptr) return 0;
+  if (VTIMEEnded() || picture == nullptr) return 0;
   if (symbol > 0 && !HEADLESSPushKey(symbol, 1)) return 0;
   PROGRAMFrame();
   IMGScale(frame, picture);
-  return ended ? 2 : 1;
+  return VTIMEEnded() ? 2 : 1;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t *VORNVideoPicture(void) {

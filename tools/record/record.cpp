@@ -8,8 +8,6 @@
 // written, ffmpeg is missing or failed, or the scene could not be set up, 2 bad arguments
 // (usage on standard error) or an --out holding an earlier run, 128 + N ended by signal N
 // (tools/record/interrupt.h) with every file left whole.
-#include <SDL.h>
-
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -27,6 +25,8 @@
 #include "audio/sample.h"
 #include "core/txt.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
 #include "platform/vtime.h"
 #include "program/assets.h"
@@ -40,7 +40,7 @@
 #include "tools/record/video.h"
 #include "tools/record/wav.h"
 
-static_assert(RECKEY_MAX_SYMBOL == SDLK_LAST - 1, "key codes are SDL 1.2 key symbols");
+static_assert(RECKEY_MAX_SYMBOL == SDLKBD_SYMBOLS - 1, "key codes are SDL 1.2 key symbols");
 static_assert(SDLSND_FREQUENCY == WAV_FREQUENCY, "the WAV holds the device's frames as they are served");
 static_assert(SDLSND_FREQUENCY == VIDEO_FREQUENCY,
               "the video's sound is the device's frames as they are served");
@@ -49,8 +49,7 @@ namespace {
 
 const char *const program = OUTPUT_PROGRAM;
 
-// The run in progress, kept where the exit handler finds it: ESC ends the process inside the
-// demo's key handler, and what the run has made so far is still to be written then.
+// The run in progress, kept where the signal's ending finds it.
 struct Run {
   const RECOPTIONS *options; // the command line
   WAV *wav;                  // the sound file, or null
@@ -60,9 +59,7 @@ struct Run {
   int32_t whole;             // the last frame whose files (and picture of the video) are whole
   int32_t written;           // pictures and grids written whole
   int32_t levels;            // folders made for --out (OUTPUTMakeFolder)
-  uint8_t inframe;           // 1 while PROGRAMFrame runs
   uint8_t failed;            // 1 once a write failed and was said
-  uint8_t done;              // 1 once everything is written and closed
 };
 Run run = {};
 
@@ -170,7 +167,6 @@ bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
 // before a picture was written whole, removes it and takes back the folders made for the run,
 // so that nothing is left. True when everything was written.
 bool FinishRun(bool ok) {
-  run.done = 1;
   ProgressEnd();
   const bool made = run.written > 0 || (run.video != nullptr && run.video->pictures > 0);
   if (!CloseWav(ok || made)) ok = false;
@@ -187,7 +183,6 @@ int FinishInterrupted(int signal) {
   INTERRUPTIgnore();
   const uint32_t sound = run.wav != nullptr ? run.wav->bytes : 0;
   const bool wav = run.wav != nullptr;
-  run.done = 1;
   ProgressEnd();
   CloseWav(true);
   FinishVideo(true);
@@ -200,17 +195,6 @@ int FinishInterrupted(int signal) {
   OUTPUTSay("interrupted at frame %d of %d; %s%s %s whole", run.frame > 0 ? run.frame : 1,
             run.options->frames, frames, seconds, run.whole <= 1 && !wav ? "is" : "are");
   return 128 + signal;
-}
-
-// At process exit: when a frame did not return (ESC, or a quit request SDL turned into one),
-// that frame's picture was shown already and is written now, then the sound file is closed.
-// The status cannot change from here except to report a failed write.
-void FinishAtExit(void) {
-  if (run.done || run.options == nullptr) return;
-  const bool ok = !run.inframe || WriteFrame(*run.options, run.frame);
-  if (ok && run.inframe) run.whole = run.frame;
-  if (INTERRUPTSignal() != 0) std::_Exit(FinishInterrupted(INTERRUPTSignal()));
-  if (!FinishRun(ok)) std::_Exit(1);
 }
 
 // The built-in assets as files: the font image's own bytes, each sound in its text form and
@@ -250,14 +234,13 @@ int Assets(const char *dir) {
 }
 
 // One frame of the run: the demo's, then its picture and progress. Stops the run when a file
-// cannot be written.
+// cannot be written. A frame that ended the run (ESC, or a quit request SDL turned into one)
+// showed its picture, so its files are written too; the headless run stops after it.
 // A signal noted stops the run before the frame's files are begun, or once they are whole.
 uint8_t RunFrame(void *, int32_t f) {
   const RECOPTIONS &options = *run.options;
   run.frame = f;
-  run.inframe = 1;
   PROGRAMFrame();
-  run.inframe = 0;
   if (INTERRUPTSignal() != 0 || !WriteFrame(options, f)) return 0;
   run.whole = f;
   if (INTERRUPTSignal() != 0) return 0;
@@ -283,11 +266,9 @@ int RunFrames(const RECOPTIONS &options) {
     VTIMESetSink(ToSound, nullptr);
   }
   if (!HEADLESSStart()) {
-    std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, SDL_GetError());
+    std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, PLATFORMError());
     return 1;
   }
-  // Registered after SDL_Quit, so it runs before it.
-  std::atexit(FinishAtExit);
   if (!PROGRAMInit()) return 1; // it said why
 
   std::vector<HEADLESSKEY> keys;
@@ -299,8 +280,8 @@ int RunFrames(const RECOPTIONS &options) {
       HEADLESSRun(options.frames, keys.data(), static_cast<int32_t>(keys.size()), RunFrame, nullptr);
   if (INTERRUPTSignal() != 0) return 128 + INTERRUPTSignal();
   if (run.failed) return 1; // it said why
-  if (ran < options.frames) {
-    std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, ran + 1, SDL_GetError());
+  if (ran < options.frames && !VTIMEEnded()) {
+    std::fprintf(stderr, "%s: cannot queue the key of frame %d: %s\n", program, ran + 1, PLATFORMError());
     return 1;
   }
   return 0;
@@ -414,8 +395,6 @@ int main(int argc, char *argv[]) {
   } else {
     status = Record(*options);
   }
-  // The exit handler must not see a released record if it runs later (it does nothing then).
-  run.done = 1;
   RECOPTIONSFree(&options);
   return status;
 }

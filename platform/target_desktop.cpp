@@ -1,11 +1,21 @@
-// The desktop's show path: SDL lends the image's rows to a surface of its own and converts or
-// blits it onto the window surface.
+// The desktop's target: SDL's own back end, the sound and display libraries beneath SDL (ALSA,
+// Wayland) kept from printing the probes that fail on a machine without them, pictures lent to
+// SDL and converted or blitted onto the window surface, the quit request taken out of SDL's
+// event queue by a filter.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 
-#include "platform/show.h"
+#include "platform/backend.h"
+#include "platform/native.h"
+#include "platform/quit.h"
+#include "platform/sdlkbd.h"
+#include "platform/target.h"
 #include "raster/img.h"
+
+// The browser's SDL numbers its keys otherwise; the count is the desktop's SDL 1.2's.
+static_assert(SDLKBD_SYMBOLS == SDLK_LAST, "the key symbols are SDL 1.2's");
 
 namespace vorn::platform {
 namespace {
@@ -20,6 +30,14 @@ SDL_Surface *LendPixels(const IMG *image, int32_t w, int32_t h, uint32_t alpha_m
 }
 
 } // namespace
+
+const BACKEND *OwnBackEnd(void) {
+  return &BACKENDSDL;
+}
+
+void QuietBeneath(void) {
+  NATIVEQuiet();
+}
 
 bool ShowConverted(SDL_Surface *screen, const IMG *image, int32_t w, int32_t h) {
   SDL_Surface *lent = LendPixels(image, w, h, kAlphaMask);
@@ -47,3 +65,24 @@ bool ShowLent(SDL_Surface *screen, const IMG *image) {
 }
 
 } // namespace vorn::platform
+
+namespace {
+
+// SDL may deliver the quit request from a signal handler, hence the type.
+volatile std::sig_atomic_t requested = 0;
+
+int QuitFilter(const SDL_Event *event) {
+  if (event->type != SDL_QUIT) return 1;
+  requested = 1;
+  return 0;
+}
+
+} // namespace
+
+void QUITWatch(void) {
+  SDL_SetEventFilter(QuitFilter);
+}
+
+uint8_t QUITRequested(void) {
+  return requested != 0 ? 1 : 0;
+}
