@@ -23,7 +23,7 @@ function vornReplay(options) {
   var Module = window.Module;
   var box = document.createElement("div");
   box.className = "replay";
-  box.innerHTML = '<button type="button" id="copy-link">copy link</button> <span id="link-line" class="link-line"></span>';
+  box.innerHTML = '<button type="button" id="copy-link">copy link</button> <span id="link-line" class="link-line" role="status"></span>';
   options.after.insertAdjacentElement("afterend", box);
   // The picture's scale leaves room for the lines below it (web/page.js): this is a new one.
   window.dispatchEvent(new Event("resize"));

@@ -33,7 +33,7 @@ function vornVideo(options) {
     '<label>frames <input id="video-frames" type="number" min="1" max="' + MAX_FRAMES + '" value="250"></label> ' +
     '<select id="video-format" aria-label="format"></select> ' +
     '<button type="button" id="video-save">save video</button> ' +
-    '<progress id="video-progress" max="1" value="0" hidden></progress> ' +
+    '<progress id="video-progress" max="1" value="0" aria-label="the video made so far" hidden></progress> ' +
     '<button type="button" id="video-cancel" hidden>cancel</button> ' +
     '<span id="video-line" class="video-line" role="status"></span>';
   options.after.insertAdjacentElement("afterend", box);
