@@ -47,17 +47,6 @@ function vornReplay(options) {
     else noted.push({ frame: frame, symbol: symbol });
   }
 
-  // The key into the program's queue as the keyboard would put it: by its SDL symbol where the
-  // program takes one (the intro), else as the browser key an on-screen key presses.
-  function press(symbol) {
-    if (Module._VORNPushKey) {
-      Module._VORNPushKey(symbol);
-    } else {
-      var letter = symbol >= 97 && symbol <= 122;
-      Module.pressKey(letter ? symbol - 32 : symbol);
-    }
-  }
-
   // After frame N (0: before the first): the list's key of frame N + 1, if any.
   Module.onFrame = function (n) {
     frames = n;
@@ -68,7 +57,8 @@ function vornReplay(options) {
     while (next < list.length && list[next].frame <= n) next++;
     if (next < list.length && list[next].frame === n + 1) {
       note(n + 1, list[next].symbol);
-      press(list[next].symbol);
+      // Into the queue the next frame's key poll reads, by its SDL symbol, as the recorder does.
+      Module._VORNPushKey(list[next].symbol);
       next++;
     }
   };
