@@ -7,7 +7,8 @@
 #
 # The page's folder holds index.html with its script and style (page.js, page.css), vorn4019.js
 # and vorn4019.wasm, and examples/, the gallery of the examples (index.html, gallery.css, and
-# each example's NAME.html, NAME.js, NAME.wasm and NAME.png), and nothing else: any static web
+# each example's NAME.html, NAME.js, NAME.wasm and NAME.png), each page, script, style and
+# module beside its gzip and brotli forms (FILE.gz, FILE.br), and nothing else: any static web
 # server can host it; the intro is at / and the gallery at /examples/. Installs what is
 # missing first: the build packages, Debian's emscripten and node, and the node packages of
 # web/package.json (the bundler and the video's muxer; Chromium for the tests web/test.sh
@@ -60,7 +61,7 @@ cmake --build build-web/wasm -j"$jobs" --target vorn4019 vorn4019-video "${scene
 
 page=build-web/page
 mkdir -p "$page"
-for file in web/index.html web/page.js web/page.css web/keylist.js web/replay.js web/video.js \
+for file in web/page.js web/page.css web/keylist.js web/replay.js web/video.js \
   build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm \
   build-web/wasm/tools/record/vorn4019-video.js build-web/wasm/tools/record/vorn4019-video.wasm; do
   cmp -s "$file" "$page/$(basename "$file")" || cp "$file" "$page/"
@@ -68,6 +69,9 @@ done
 # The video maker and its muxer, one script.
 node web/build.mjs "$page"
 node web/gallery/make.mjs "$page/examples" build-web/wasm/examples docs/examples
+# The intro's page (web/index.html with its module's size), and each text file's gzip and
+# brotli forms beside it, which the server sends to a browser that takes them.
+node web/pack.mjs "$page"
 
 if [ "$mode" = build ]; then
   echo "$PWD/$page"

@@ -6,6 +6,8 @@
 //   Module.pressKey(code)   presses and releases a key at once, as an on-screen key does
 //   Module.resumeSound()    lets the sound play (call it from a key, click or tap handler)
 //   Module.soundRunning()   whether the sound plays
+//   Module.soundContext()   the browser's audio context once the program has opened its sound
+//                           device, or null (a program without sound never opens one)
 //   Module.loopRunning()    whether the program's loop runs (false before it starts and
 //                           after its end)
 //   Module.halt()           after an error: takes no more keys, stops the loop, closes the
@@ -21,16 +23,17 @@
   // The keys the keyboard poll turns into the program's codes: ESC, space, the digits and
   // the letters, without Ctrl, Alt or Meta (a shortcut of the browser). The function keys,
   // Tab, Enter and the rest stay the browser's.
-  // A page may name more (Module.extraKeys: Enter, Backspace, punctuation); Enter on a focused
-  // button or link stays that element's.
+  // A page may name more (Module.extraKeys: Enter, Backspace, punctuation). Space and Enter on
+  // a focused button, and Enter on a focused link, stay that element's: they press the
+  // on-screen key or follow the link.
   Module['programKey'] = function (event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return false;
     var code = event.keyCode;
+    var target = event.target && event.target.closest ? event.target : null;
+    if ((code === 32 || code === 13) && target && target.closest('button')) return false;
+    if (code === 13 && target && target.closest('a')) return false;
     if (code === 27 || code === 32 || (code >= 48 && code <= 57) || (code >= 65 && code <= 90)) return true;
-    var extra = Module['extraKeys'] || [];
-    if (extra.indexOf(code) < 0) return false;
-    var target = event.target;
-    return !(code === 13 && target && target.closest && target.closest('button, a'));
+    return (Module['extraKeys'] || []).indexOf(code) >= 0;
   };
   Module['takesKey'] = function (event) {
     return running && Module['programKey'](event);
@@ -68,6 +71,9 @@
   Module['resumeSound'] = function () {
     var audio = context();
     if (running && audio && audio['state'] === 'suspended') audio['resume']();
+  };
+  Module['soundContext'] = function () {
+    return context();
   };
   Module['soundRunning'] = function () {
     var audio = context();

@@ -15,10 +15,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import { serve } from './serve.mjs';
-import { examples } from './gallery/make.mjs';
+import { examplePage, examples, galleryPage } from './gallery/make.mjs';
+import { forms } from './pack.mjs';
 import * as support from './support.mjs';
-import { canvasRGB, launch, newPage, phone, readPPM, runTo, waitFor } from './support.mjs';
+import { axeViolations, canvasRGB, launch, newPage, phone, readPPM, runTo, soundNeedsAGesture, waitFor, windows } from
+  './support.mjs';
 
 const pageFolder = process.env.VORN_WEB_PAGE;
 const built = process.env.VORN_EXAMPLES;
@@ -133,7 +136,10 @@ describe('at a phone\'s size each on-screen key acts as its key; ESC stops and a
       const { page, errors } = await openStopped(example.name, first, { emulate: phone });
       const opening = await canvasRGB(page);
       const tap = async (code) => {
-        const box = await (await page.$(`#keys button[data-key="${code}"]`)).boundingBox();
+        const selector = `#keys button[data-key="${code}"]`;
+        // Scrolled to, as a person would: the keys may lie below the picture.
+        await page.$eval(selector, (button) => button.scrollIntoView({ block: 'nearest' }));
+        const box = await (await page.$(selector)).boundingBox();
         assert.ok(box && box.width >= 24 && box.height >= 24, `the key ${code} can be hit by a finger`);
         await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
       };
@@ -217,9 +223,125 @@ describe('the gallery', () => {
     await page.goto(`${origin}/examples/trails.html`);
     await waitFor(page, () => document.getElementById('status').classList.contains('failed'));
     assert.equal(await page.$eval('#status', (line) => line.textContent),
-      'trails could not start: trails.wasm could not be fetched (HTTP 404 Not Found)');
+      'trails could not start: trails.wasm could not be fetched (HTTP 404 Not Found). ' +
+      'Reload the page; the server must have trails.wasm beside it.');
+    assert.equal(await page.$$eval('#keys button:not(:disabled)', (all) => all.length), 0, 'the keys are disabled');
     await page.close();
   });
+});
+
+// The examples that play sound; the others never show the sound hint.
+const withSound = ['music'];
+
+describe('each page as a person and a screen reader find it', () => {
+  for (const [name, at] of [['the gallery', '/examples/'], ...examples.map((e) => [e.name, `/examples/${e.name}.html`])]) {
+    for (const size of ['desktop', 'upright']) {
+      test(`${name} at ${size} size: axe-core finds nothing${name === 'the gallery' ? ', and it links back to the intro' :
+        withSound.includes(name) ? '; the sound hint shows' : '; no sound hint'}`, async () => {
+        const { page, errors } = await newPage(chrome.browser);
+        await page.evaluateOnNewDocument(soundNeedsAGesture);
+        await page.setViewport(windows[size]);
+        await page.goto(`${origin}${at}`);
+        if (name === 'the gallery') {
+          assert.equal(await page.$eval('.gallery > p a', (a) => a.href), `${origin}/`);
+        } else {
+          await waitFor(page, 'window.vornFrames && window.vornFrames() >= 3');
+          assert.equal(await page.$eval('#hint', (hint) => getComputedStyle(hint).visibility),
+            withSound.includes(name) ? 'visible' : 'hidden');
+          const keys = examples.find((e) => e.name === name).keys;
+          assert.deepEqual(await page.$$eval('#keys button', (all) => all.map((b) => b.textContent)),
+            keys.map(([, label, does]) => `${label} ${does}`), 'each key holds what it does');
+        }
+        assert.deepEqual(await axeViolations(page), []);
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+  }
+});
+
+// The pages as make.mjs writes them, and the page's folder as pack.mjs leaves it.
+describe('the gallery\'s pages as written', () => {
+  test('a text with every character HTML gives a meaning to reaches the page as it was written', async () => {
+    const shows = 'a "quoted" <b>bold</b> & it\'s';
+    const example = { name: 'odd', shows, keys: [[27, '<ESC>', 'stops "it"']] };
+    const { page } = await newPage(chrome.browser);
+    await page.setContent(examplePage(example, 1234));
+    assert.equal(await page.$eval('meta[name="description"]', (m) => m.content),
+      `odd, an example of the VORN4019 library running in the page: ${shows}.`);
+    assert.equal(await page.$eval('#canvas', (c) => c.getAttribute('aria-label')), `odd's picture: ${shows}`);
+    assert.equal(await page.$eval('.title', (t) => t.textContent), `examples / odd: ${shows}`);
+    assert.equal(await page.$eval('#keys button', (b) => b.textContent), '<ESC> stops "it"');
+    await page.setContent(galleryPage([example]));
+    assert.equal(await page.$eval('.cards a', (a) => a.textContent), `odd${shows}`);
+    assert.equal(await page.$$eval('b', (all) => all.length), 0, 'no element made of the text');
+    await page.close();
+  });
+
+  // FOLDER's files and their times.
+  const times = (folder) => Object.fromEntries(fs.readdirSync(folder).map((f) => [f, fs.statSync(path.join(folder, f)).mtimeMs]));
+  const past = new Date(2020, 0, 1);
+  const age = (folder) => {
+    for (const f of fs.readdirSync(folder)) fs.utimesSync(path.join(folder, f), past, past);
+  };
+
+  test('make.mjs writes again only the files whose bytes change', () => {
+    // Each example's program and picture, a few bytes each.
+    const built = path.join(work, 'built');
+    const out = path.join(work, 'out');
+    fs.mkdirSync(built);
+    for (const e of examples) {
+      for (const ending of ['js', 'wasm', 'png']) fs.writeFileSync(path.join(built, `${e.name}.${ending}`), `${e.name} ${ending}\n`);
+    }
+    const make = () => execFileSync(process.execPath, [path.join(root, 'web', 'gallery', 'make.mjs'), out, built, built]);
+    make();
+    assert.equal(fs.readFileSync(path.join(out, 'trails.wasm'), 'utf8'), 'trails wasm\n');
+    age(out);
+    const before = times(out);
+    fs.writeFileSync(path.join(built, 'trails.wasm'), 'trails wasm, built again\n');
+    make();
+    const changed = Object.entries(times(out)).filter(([f, t]) => t !== before[f]).map(([f]) => f).sort();
+    // The module, and the page that gives its size.
+    assert.deepEqual(changed, ['trails.html', 'trails.wasm']);
+    assert.match(fs.readFileSync(path.join(out, 'trails.html'), 'utf8'), /wasmBytes: 25,/);
+  });
+
+  test('pack.mjs fills the intro\'s size, writes each text file\'s forms, keeps those that hold it, drops the orphaned',
+    () => {
+      const page = path.join(work, 'page');
+      fs.mkdirSync(path.join(page, 'examples'), { recursive: true });
+      const texts = { 'vorn4019.wasm': 'the module\n'.repeat(50), 'page.js': 'the script\n', 'examples/a.html': 'a page\n' };
+      for (const [file, text] of Object.entries(texts)) fs.writeFileSync(path.join(page, file), text);
+      fs.writeFileSync(path.join(page, 'examples', 'a.png'), 'a picture');
+      fs.writeFileSync(path.join(page, 'gone.js.br'), 'left from a file removed');
+      const pack = () => execFileSync(process.execPath, [path.join(root, 'web', 'pack.mjs'), page]);
+      pack();
+      assert.match(fs.readFileSync(path.join(page, 'index.html'), 'utf8'), /wasmBytes: 550 \}/);
+      for (const file of [...Object.keys(texts), 'index.html']) {
+        for (const form of forms) {
+          assert.equal(form.read(fs.readFileSync(path.join(page, file + form.ending))).toString(),
+            fs.readFileSync(path.join(page, file), 'utf8'), `${file}${form.ending}`);
+        }
+      }
+      assert.ok(!fs.existsSync(path.join(page, 'examples', 'a.png.gz')), 'a picture is not compressed again');
+      assert.ok(!fs.existsSync(path.join(page, 'gone.js.br')), 'a form whose file has gone is removed');
+      age(page);
+      const before = times(page);
+      fs.writeFileSync(path.join(page, 'page.js'), 'the script, changed\n');
+      pack();
+      const changed = Object.entries(times(page)).filter(([f, t]) => t !== before[f]).map(([f]) => f).sort();
+      assert.deepEqual(changed, ['page.js', 'page.js.br', 'page.js.gz']);
+      assert.equal(zlib.gunzipSync(fs.readFileSync(path.join(page, 'page.js.gz'))).toString(), 'the script, changed\n');
+      // A file copied again as it was is newer than its forms, which the server then leaves
+      // unsent: they are made as new as it.
+      const now = new Date();
+      fs.utimesSync(path.join(page, 'examples', 'a.html'), now, now);
+      pack();
+      for (const form of forms) {
+        assert.ok(fs.statSync(path.join(page, 'examples', `a.html${form.ending}`)).mtimeMs >=
+          fs.statSync(path.join(page, 'examples', 'a.html')).mtimeMs, `a.html${form.ending} is no older than a.html`);
+      }
+    });
 });
 
 // Follows the gallery's link I, by a click on its picture, and waits for the page it opens.

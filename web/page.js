@@ -1,25 +1,29 @@
 // A page that runs one of the programs built for the browser (PROGRAM.js and PROGRAM.wasm):
-// the picture scaled by a whole factor, one status line (loading, stopped, or why it could not
-// run), a sound hint and on-screen keys. The page's markup holds the pieces by id:
+// the picture at the largest scale that fits with each of its pixels a whole number of device
+// pixels (page.css; this script only tells it a device pixel's size where the style cannot
+// know it), one status line (loading, stopped, or why it could not run and what to do), a sound
+// hint and on-screen keys. The page's markup holds the pieces by id (index.html in full):
 //
 //   <canvas id="canvas" width="256" height="256"></canvas>
 //   <p id="status" class="status"></p>
-//   <p id="hint" class="hint">press a key or tap for sound</p>
-//   <div id="keys" class="keys"><button data-key="27">ESC</button><span>stops</span>...</div>
+//   <p id="hint" class="hint gone">press a key or tap for sound</p>
+//   <div id="keys" class="keys"><button data-key="27"><kbd>ESC</kbd> stops</button>...</div>
 //   <script src="page.js"></script>
-//   <script>vornPage({ name: "VORN4019", script: "vorn4019.js", wasm: "vorn4019.wasm" });</script>
+//   <script>vornPage({ name: "VORN4019", script: "vorn4019.js", wasm: "vorn4019.wasm",
+//                      wasmBytes: 1007616 });</script>
 //
-// extraKeys (optional) lists the browser's key codes the program reads beyond ESC, space, the
-// digits and the letters (13 Enter, 8 Backspace, 188 the comma): the page keeps them from the
-// browser too while the program runs. Every element of the body but the canvas counts as a
-// line below it when the picture's scale is chosen.
+// wasmBytes (optional) is the module's size, for the loading line's total whatever encoding the
+// server sends it in. extraKeys (optional) lists the browser's key codes the program reads
+// beyond ESC, space, the digits and the letters (13 Enter, 8 Backspace, 188 the comma): the
+// page keeps them from the browser too while the program runs.
 //
 // A button's data-key is the key code it presses (27 ESC, 32 space, 49 the digit 1, 81 q): a
-// click, a tap or Enter on it acts as that key does, once, however short. The program's own
-// keys are kept from the browser only while it runs; every other key (F5, Tab, Ctrl+R, zoom)
-// does what it does on any page. After ESC a key, a click or a tap starts the program again
-// from its beginning, in place: through its _VORNRestart, which every program built for the
-// browser has.
+// click, a tap, or Space or Enter on it acts as that key does, once, however short. The
+// program's own keys are kept from the browser only while it runs; every other key (F5, Tab,
+// Ctrl+R, zoom) does what it does on any page. The hint shows only while a program that has
+// sound runs without it. After ESC a key, a click or a tap starts the program again from its
+// beginning, in place: through its _VORNRestart, which every program built for the browser
+// has.
 //
 // Module.onFrame(n), when another script of the page sets it, is called once frame N has run,
 // and with 0 as the loop starts (again after ESC), before the first frame: web/replay.js presses
@@ -44,21 +48,33 @@ function vornPage(options) {
     status.classList.toggle("failed", !!failed);
   }
 
-  // The largest whole factor at which the canvas and the lines below it fit the window.
+  // The style knows a device pixel's size for the usual screens only; a zoomed page or another
+  // screen has its own. Zooming resizes the window; moving to another screen may not, so the
+  // ratio itself is watched too, once for each ratio seen.
+  var watched = 0;
   function fit() {
-    var below = 40;
-    Array.prototype.forEach.call(document.body.children, function (element) {
-      if (element !== canvas) below += element.offsetHeight;
-    });
-    var factor = Math.floor(Math.min(window.innerWidth / 256, (window.innerHeight - below) / 256));
-    document.documentElement.style.setProperty("--scale", String(Math.max(1, factor)));
+    var ratio = window.devicePixelRatio || 1;
+    document.documentElement.style.setProperty("--device", 1 / ratio + "px");
+    if (ratio === watched) return;
+    watched = ratio;
+    window.matchMedia("(resolution: " + ratio + "dppx)").addEventListener("change", fit, { once: true });
   }
   window.addEventListener("resize", fit);
   fit();
 
+  // The hint only while a program with sound (its device open) runs and the browser holds the
+  // sound back; never beside the stopped line or a failure.
+  var heard = null; // the audio context whose changes of state the hint follows
+  function showHint() {
+    var audio = Module.soundContext ? Module.soundContext() : null;
+    var waiting = state === "running" && audio !== null && audio.state !== "running";
+    hint.classList.toggle("gone", !waiting);
+  }
+
   // Whatever stops the program unasked says so on the status line, and the sound stops with
   // it: nothing is left running unseen. The first reason is the one shown.
-  function fail(reason) {
+  // NEXT says what the person can do about it; the keys no longer do anything, and look so.
+  function fail(reason, next) {
     if (state === "failed") return;
     var started = frames > 0 || state === "stopped";
     state = "failed";
@@ -68,8 +84,10 @@ function vornPage(options) {
     } catch (ignored) {
       // The runtime may be gone; the line below is what matters.
     }
-    say(name + (started ? " stopped on an error: " : " could not start: ") + reason, true);
-    hint.classList.add("gone");
+    say(name + (started ? " stopped on an error: " : " could not start: ") + String(reason).replace(/\.$/, "") + ". " +
+        (next || (started ? "Reload the page to start it again." : "Reload the page to try again.")), true);
+    showHint();
+    Array.prototype.forEach.call(keys.querySelectorAll("button"), function (button) { button.disabled = true; });
   }
   window.addEventListener("error", function (event) {
     fail(event.error && event.error.message ? event.error.message : event.message || "an error in the page");
@@ -84,12 +102,6 @@ function vornPage(options) {
   ["keydown", "pointerdown", "pointerup", "touchend", "click"].forEach(function (type) {
     window.addEventListener(type, wake, true);
   });
-  var watch = setInterval(function () {
-    if (Module.soundRunning && Module.soundRunning()) {
-      hint.classList.add("gone");
-      clearInterval(watch);
-    }
-  }, 100);
 
   // After ESC: a key (not a shortcut, not the ESC that stopped it still held), a click or a
   // tap starts the program again from its beginning.
@@ -135,11 +147,19 @@ function vornPage(options) {
     if (Module.onFrame) Module.onFrame(0);
     // Sound once the person has pressed or tapped anything, before the loop started too.
     if (!navigator.userActivation || navigator.userActivation.hasBeenActive) wake();
+    // The browser's SDL opens one audio context for the page, whatever the starts.
+    var audio = Module.soundContext();
+    if (audio && audio !== heard) {
+      heard = audio;
+      audio.addEventListener("statechange", showHint);
+    }
+    showHint();
   };
   Module.onLoopEnd = function () {
     if (state === "failed") return;
     state = "stopped";
     say(name + " stopped. Press a key, click or tap to start it again.");
+    showHint();
   };
   Module.postMainLoop = function () {
     frames++;
@@ -187,10 +207,11 @@ function vornPage(options) {
   // much has come and why it failed; the script then starts the module compiled here.
   function kilobytes(n) { return Math.round(n / 1024) + " KB"; }
   function progress(response) {
-    // A server that compresses the module gives its compressed length, while the reader counts
-    // the bytes as they come out: the total is shown only when the two count the same bytes.
+    // The reader counts the bytes as they come out of the server's encoding, whose length is
+    // the compressed one: without the size the page was told, the length counts only for bytes
+    // sent as they are.
     var encoded = (response.headers.get("Content-Encoding") || "identity") !== "identity";
-    var total = encoded ? 0 : parseInt(response.headers.get("Content-Length") || "0", 10);
+    var total = options.wasmBytes || (encoded ? 0 : parseInt(response.headers.get("Content-Length") || "0", 10));
     if (!response.body || !response.body.getReader) return response.arrayBuffer();
     var reader = response.body.getReader();
     var parts = [];
@@ -211,16 +232,22 @@ function vornPage(options) {
     }
     return next();
   }
-  function Failure(message) { this.message = message; }
+  function Failure(message, next) {
+    this.message = message;
+    this.next = next;
+  }
+  // A file the server does not give, or gives damaged.
+  function missing(file) { return "Reload the page; the server must have " + file + " beside it."; }
   say("loading " + name + " ...");
   fetch(options.wasm)
     .catch(function (error) {
-      throw new Failure(options.wasm + " could not be fetched (" + error.message + ")");
+      throw new Failure(options.wasm + " could not be fetched (" + error.message + ")",
+                        "Check the connection and reload the page.");
     })
     .then(function (response) {
       if (!response.ok) {
         throw new Failure(options.wasm + " could not be fetched (HTTP " + response.status +
-                          (response.statusText ? " " + response.statusText : "") + ")");
+                          (response.statusText ? " " + response.statusText : "") + ")", missing(options.wasm));
       }
       return progress(response);
     })
@@ -228,7 +255,7 @@ function vornPage(options) {
       return WebAssembly.compile(bytes).catch(function (error) {
         // The compiler's own words (a section's offset and length) go to the console.
         console.error(options.wasm + ": " + error.message);
-        throw new Failure(options.wasm + " is damaged or incomplete");
+        throw new Failure(options.wasm + " is damaged or incomplete", missing("a whole " + options.wasm));
       });
     })
     .then(function (compiled) {
@@ -242,10 +269,11 @@ function vornPage(options) {
       };
       var script = document.createElement("script");
       script.src = options.script;
-      script.onerror = function () { fail(options.script + " could not be fetched"); };
+      script.onerror = function () { fail(options.script + " could not be fetched", missing(options.script)); };
       document.body.appendChild(script);
     })
     .catch(function (error) {
-      fail(error instanceof Failure ? error.message : String(error));
+      if (error instanceof Failure) fail(error.message, error.next);
+      else fail(String(error));
     });
 }

@@ -4,12 +4,13 @@
 // and "copy link" puts those into a link that replays the run. On a page whose clock is the
 // renderer's virtual one (the intro's), the frames are then vorn4019-record's with that list.
 //
+//   <p><button type="button" id="copy-link">copy link</button> <span id="link-line"></span></p>
 //   <script src="keylist.js"></script><script src="replay.js"></script>
-//   <script>vornReplay({ after: document.getElementById("keys") });</script>
+//   <script>vornReplay();</script>
 //
-// after vornPage (web/page.js) has made window.Module. The controls (a "copy link" button and
-// one line) go after the element AFTER. A bad list is said on that line, naming the item, and
-// the program runs without keys.
+// after vornPage (web/page.js) has made window.Module. A bad list is said on the line
+// #link-line, naming the item, and the program runs without keys; "copy link" shows its link
+// there too.
 //
 // A key pressed while frame N is shown is read by frame N + 1 (the keyboard is polled once a
 // frame), so the list's key of frame F is pressed once frame F - 1 has run; the key of frame 1
@@ -19,16 +20,10 @@
 // Then vornReplay.list() is the link's list (none when it was bad), vornReplay.keys() the list
 // noted since the last start and vornReplay.link() the link "copy link" copies.
 "use strict";
-function vornReplay(options) {
+function vornReplay() {
   var Module = window.Module;
-  var box = document.createElement("div");
-  box.className = "replay";
-  box.innerHTML = '<button type="button" id="copy-link">copy link</button> <span id="link-line" class="link-line" role="status"></span>';
-  options.after.insertAdjacentElement("afterend", box);
-  // The picture's scale leaves room for the lines below it (web/page.js): this is a new one.
-  window.dispatchEvent(new Event("resize"));
-  var line = box.querySelector("#link-line");
-  var copy = box.querySelector("#copy-link");
+  var line = document.getElementById("link-line");
+  var copy = document.getElementById("copy-link");
 
   var parsed = vornKeyList.fromHash(window.location.hash);
   var list = [];

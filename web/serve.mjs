@@ -1,5 +1,10 @@
 // Serves a folder on 127.0.0.1 over HTTP, read-only, with the types a browser needs for the page
 // (application/wasm above all: without it the module cannot be compiled while it downloads).
+// A file with a brotli or gzip form beside it (FILE.br, FILE.gz, written by web/pack.mjs) goes
+// in that form to a browser that takes it. Every answer carries validators (ETag,
+// Last-Modified) and asks the browser to check them before reusing its copy: a rebuilt page is
+// seen at once, an unchanged one costs a 304, and Back can restore the page from the browser's
+// back/forward cache, which a "no-store" page never enters.
 //
 //   node web/serve.mjs FOLDER [PORT]
 //
@@ -46,6 +51,33 @@ async function locate(root, target) {
   return inside(real) ? { file: real } : { status: 403 };
 }
 
+// The encodings the request's Accept-Encoding takes ("br;q=0.5, gzip" takes both, "gzip;q=0"
+// neither); "*" takes any.
+function accepted(header) {
+  const taken = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [token, ...parameters] = part.trim().toLowerCase().split(';');
+    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (token && !(q && Number(q.slice(2)) === 0)) taken.add(token.trim());
+  }
+  return (encoding) => taken.has(encoding) || taken.has('*');
+}
+
+// The compressed forms a file may have beside it, the one preferred first: [encoding, ending].
+export const forms = [['br', '.br'], ['gzip', '.gz']];
+
+// The form of FILE to send for a request that takes the encodings TAKES: its brotli or gzip
+// form when there is one no older than the file, else the file itself.
+async function choose(file, takes) {
+  const stat = await fs.promises.stat(file);
+  for (const [encoding, ending] of forms) {
+    if (!takes(encoding)) continue;
+    const form = await fs.promises.stat(file + ending).catch(() => null);
+    if (form && form.isFile() && form.mtimeMs >= stat.mtimeMs) return { file: file + ending, stat: form, encoding };
+  }
+  return { file, stat, encoding: null };
+}
+
 const reasons = { 400: 'bad request', 403: 'forbidden', 404: 'not found', 405: 'only GET and HEAD' };
 function refuse(response, status) {
   response.writeHead(status, { 'Content-Type': 'text/plain' }).end(`${reasons[status]}\n`);
@@ -66,18 +98,41 @@ export function serve(folder, port = 8019) {
         refuse(response, found.status);
         return;
       }
-      const data = await fs.promises.readFile(found.file).catch(() => null);
-      if (data === null) {
+      const sent = await choose(found.file, accepted(request.headers['accept-encoding'])).catch(() => null);
+      if (sent === null || !sent.stat.isFile()) {
+        refuse(response, 404);
+        return;
+      }
+      // The form sent, its size and its time: a strong validator of these very bytes.
+      const tag = `"${sent.stat.size.toString(16)}-${Math.floor(sent.stat.mtimeMs).toString(16)}${sent.encoding ? `-${sent.encoding}` : ''}"`;
+      const modified = new Date(Math.floor(sent.stat.mtimeMs / 1000) * 1000);
+      const headers = {
+        'Cache-Control': 'no-cache',
+        ETag: tag,
+        'Last-Modified': modified.toUTCString(),
+        Vary: 'Accept-Encoding',
+      };
+      const match = request.headers['if-none-match'];
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      const fresh = match !== undefined
+        ? match.split(',').some((t) => t.trim().replace(/^W\//, '') === tag || t.trim() === '*')
+        : !Number.isNaN(since) && modified.getTime() <= since;
+      if (fresh) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      const data = request.method === 'HEAD' ? null : await fs.promises.readFile(sent.file).catch(() => null);
+      if (request.method !== 'HEAD' && data === null) {
         refuse(response, 404);
         return;
       }
       response.writeHead(200, {
         'Content-Type': types[path.extname(found.file)] || 'application/octet-stream',
-        // The page shows how much of the module has come out of how much.
-        'Content-Length': data.length,
-        'Cache-Control': 'no-store',
+        ...(sent.encoding ? { 'Content-Encoding': sent.encoding } : {}),
+        'Content-Length': data === null ? sent.stat.size : data.length,
+        ...headers,
       });
-      response.end(data);
+      response.end(data === null ? undefined : data);
     } catch {
       // Whatever went wrong, this request fails alone.
       if (response.headersSent) response.destroy();

@@ -1,16 +1,38 @@
 // What the page tests share: headless Chromium started as the tests need it, a page that
-// collects its errors, the canvas read back, P6 pictures read and compared, and the deadline
-// every wait has.
+// collects its errors, the canvas read back, P6 pictures read and compared, the deadline every
+// wait has, the browser's frames counted, the sizes of window the page is tried at, its layout
+// shifts recorded, a browser that starts sound only after a gesture, and axe-core's audit.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 
 // How long a test waits for what it checks: room for a loaded machine, and a failure still
 // ends the test instead of hanging it.
 export const deadline = 30000;
 export const waitFor = (page, condition, ...args) => page.waitForFunction(condition, { timeout: deadline }, ...args);
+
+// Waits until the browser has shown COUNT more frames of PAGE (animation frames): where a test
+// checks that nothing happens, the time in which a running program would have run frames,
+// which stretches with the machine's load as the program's would.
+export const browserFrames = (page, count = 30) =>
+  page.evaluate((n) => new Promise((resolve) => {
+    let left = n;
+    const tick = () => (--left <= 0 ? resolve() : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  }), count);
+
+// The windows the page is tried at: two desktop ones and a 390 x 844 phone at 3 device pixels
+// per CSS pixel with touch, upright and turned.
+const touch = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const windows = {
+  desktop: { width: 1280, height: 900 },
+  small: { width: 1024, height: 640 },
+  upright: { width: 390, height: 844, ...touch },
+  turned: { width: 844, height: 390, ...touch },
+};
 
 // A phone: 390 x 844 with touch.
 export const phone = {
@@ -134,4 +156,52 @@ function differing(a, b) {
   let n = 0;
   for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) n++;
   return n;
+}
+
+// Put before a page's own scripts (evaluateOnNewDocument): keeps every layout shift the page
+// makes in window.vornShifts, those right after an input too (which the browser's score leaves
+// out), as "value at x,y" of the first element moved.
+export function recordShifts() {
+  window.vornShifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      const moved = entry.sources && entry.sources[0] ? entry.sources[0].node : null;
+      window.vornShifts.push(`${entry.value.toFixed(4)} (${moved ? moved.nodeName + (moved.id ? '#' + moved.id : '') : '?'})`);
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+// Put before a page's own scripts: browsers start the sound only after a key, a click or a tap,
+// and Chromium counts a key-down, a mouse button's down and a touch's end (pointerup, touchend)
+// as one, not a touch's start; the headless one, driven by the tests, lets every page play.
+// This makes a page's audio contexts behave as a person's browser does: made suspended, resumed
+// only within a second of such an event (otherwise the promise waits, as Chromium's does).
+export function soundNeedsAGesture() {
+  let until = 0;
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend']) {
+    window.addEventListener(type, (event) => {
+      if (event.isTrusted && !(type === 'pointerup' && event.pointerType === 'mouse')) until = performance.now() + 1000;
+    }, true);
+  }
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      return performance.now() < until ? super.resume() : new Promise(() => {});
+    }
+  };
+}
+
+// axe-core's audit of PAGE, every rule but the experimental ones (best practices included):
+// its violations, one line each with the elements they concern.
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  });
 }

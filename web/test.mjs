@@ -18,7 +18,11 @@ import path from 'node:path';
 import { serve } from './serve.mjs';
 import { execFileSync } from 'node:child_process';
 import * as support from './support.mjs';
-import { canvasRGB, firstDifference, phone, readPPM, runTo, waitFor } from './support.mjs';
+import zlib from 'node:zlib';
+import {
+  axeViolations, browserFrames, canvasRGB, firstDifference, phone, readPPM, recordShifts, runTo, soundNeedsAGesture,
+  waitFor, windows,
+} from './support.mjs';
 
 const pageFolder = process.env.VORN_WEB_PAGE;
 const recorder = process.env.VORN_RECORD;
@@ -200,9 +204,9 @@ describe('the page against the offline renderer', () => {
     await waitFor(page, 'window.vornState() === "stopped"');
     const picture = await canvasRGB(page);
     const buffers = await page.evaluate('window.vornSound.length');
-    // Nothing is to happen now, so there is no event to wait for: a second in which a running
-    // loop would have shown 25 frames.
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // Nothing is to happen now, so there is no event to wait for: the time of 30 of the
+    // browser's frames, in which a running loop would have run a dozen.
+    await browserFrames(page);
     assert.equal(await page.evaluate('window.vornFrames()'), last + 1, 'the frame that read ESC is the last');
     assert.equal(firstDifference(await canvasRGB(page), picture), null, 'the picture stands still after ESC');
     assert.equal(await page.evaluate('window.vornSound.length'), buffers, 'the sound device is closed after ESC');
@@ -260,30 +264,6 @@ async function prevented(page, keys) {
   return result;
 }
 
-// Browsers start the sound only after a key, a click or a tap, and Chromium counts a key-down,
-// a mouse button's down and a touch's end (pointerup, touchend) as one, not a touch's start;
-// the headless one, driven by the tests, lets every page play. This makes a page's audio
-// contexts behave as a person's browser does: made suspended, resumed only within a second of
-// such an event (otherwise the promise waits, as Chromium's does).
-function soundNeedsAGesture() {
-  let until = 0;
-  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend']) {
-    window.addEventListener(type, (event) => {
-      if (event.isTrusted && !(type === 'pointerup' && event.pointerType === 'mouse')) until = performance.now() + 1000;
-    }, true);
-  }
-  const Real = window.AudioContext;
-  window.AudioContext = class extends Real {
-    constructor(...args) {
-      super(...args);
-      super.suspend();
-    }
-    resume() {
-      return performance.now() < until ? super.resume() : new Promise(() => {});
-    }
-  };
-}
-
 // The status line's text and whether it shows a failure.
 const statusLine = (page) =>
   page.$eval('#status', (line) => ({ text: line.textContent, failed: line.classList.contains('failed') }));
@@ -293,7 +273,8 @@ describe('the page as a web page', () => {
     const { page, errors } = await openStopped(5);
     const browsers = ['F5', 'Control+r', 'Control+Equal', 'Tab', 'Shift+Tab', 'Alt+ArrowLeft', 'Control+l', 'F11',
       'Control+1'];
-    const intros = ['Escape', 'Space', '1', '6', 'q', 'e'];
+    // The digits' and the letters' first and last too.
+    const intros = ['Escape', 'Space', '1', '6', 'q', 'e', '0', '9', 'a', 'z'];
     const seen = await prevented(page, [...browsers, ...intros]);
     for (const key of browsers) assert.equal(seen[key], false, `${key} reaches the browser`);
     for (const key of intros) assert.equal(seen[key], true, `${key} is the intro's`);
@@ -320,6 +301,8 @@ describe('the page as a web page', () => {
         await page.focus(selector);
         await page.keyboard.press('Enter');
       } else {
+        // Scrolled to, as a person would: the keys may lie below the picture.
+        await page.$eval(selector, (button) => button.scrollIntoView({ block: 'nearest' }));
         const box = await (await page.$(selector)).boundingBox();
         assert.ok(box && box.width >= 24 && box.height >= 24, `the key ${code} can be hit by a finger`);
         const x = box.x + box.width / 2;
@@ -361,6 +344,7 @@ describe('the page as a web page', () => {
     await waitFor(page, 'window.vornFrames && window.vornFrames() >= 3');
     assert.equal(await page.evaluate('Module.soundRunning()'), false, 'no sound before a gesture');
     assert.equal(await page.$eval('#hint', (hint) => hint.textContent), 'press a key or tap for sound');
+    assert.equal(await page.$eval('#hint', (hint) => getComputedStyle(hint).visibility), 'visible', 'the hint shows');
     const place = () => page.$eval('#canvas', (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
     const keysPlace = () => page.$eval('#keys', (keys) => JSON.stringify(keys.getBoundingClientRect()));
     const before = [await place(), await keysPlace()];
@@ -439,7 +423,269 @@ describe('the page as a web page', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  test('Space on a focused on-screen key presses that key: on 1 as the renderer\'s 1, Shift+Tab to ESC stops',
+    async () => {
+      const step = steps[0];
+      const { page, errors } = await openStopped(step.at);
+      await page.focus('#keys button[data-key="49"]');
+      await page.keyboard.press('Space');
+      assert.equal(await runTo(page, step.check), step.check);
+      await assertFrame(page, 'step-0', step.check);
+      const focused = () => page.evaluate(() => document.activeElement.getAttribute('data-key'));
+      for (let tabs = 0; (await focused()) !== '27'; tabs++) {
+        assert.ok(tabs < 20, 'Shift+Tab reaches the on-screen ESC');
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      }
+      await page.keyboard.press('Space');
+      await page.evaluate(() => Module.resumeMainLoop());
+      await waitFor(page, 'window.vornState() === "stopped"');
+      assert.equal(await page.evaluate('window.vornFrames()'), step.check + 1, 'the frame after the key read ESC, the last');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+  test('after ESC, the ESC still held (repeated by the browser) does not start the intro again; a new key does',
+    async () => {
+      const { page, errors } = await openStopped(10);
+      await page.keyboard.down('Escape');
+      await page.evaluate(() => Module.resumeMainLoop());
+      await waitFor(page, 'window.vornState() === "stopped"');
+      await page.keyboard.down('Escape'); // the browser's repeat: the key is still down
+      await browserFrames(page);
+      assert.equal(await page.evaluate('window.vornState()'), 'stopped');
+      assert.equal(await page.evaluate('window.vornFrames()'), 11);
+      await page.keyboard.up('Escape');
+      await page.keyboard.press('Escape');
+      await waitFor(page, 'window.vornState() === "running"');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+  test('an intro that cannot be set up again says that it stopped on an error', async () => {
+    const { page } = await openStopped(10);
+    await page.evaluate(() => {
+      Module._VORNRestart = () => 0;
+      Module.pressKey(27);
+      Module.resumeMainLoop();
+    });
+    await waitFor(page, 'window.vornState() === "stopped"');
+    await page.keyboard.press('Space');
+    await waitFor(page, 'window.vornState() === "failed"');
+    assert.match((await statusLine(page)).text,
+      /^VORN4019 stopped on an error: it could not be set up again .*\. Reload the page to start it again\.$/);
+    await page.close();
+  });
+
+  // ESC as the first gesture lets the sound start, and the stop holds it again; a browser may
+  // also keep it held back whatever the person does.
+  const holdsSoundBack = () => {
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        return new Promise(() => {});
+      }
+    };
+  };
+  for (const [name, browserSound] of [['ESC the first gesture', soundNeedsAGesture],
+    ['the sound held back throughout', holdsSoundBack]]) {
+    test(`the sound hint shows until the sound may play, and never beside the stopped line (${name})`, async () => {
+      const { page, errors } = await newPage({ emulate: phone });
+      await page.evaluateOnNewDocument(browserSound);
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 3');
+      const shown = () => page.$eval('#hint', (hint) => getComputedStyle(hint).visibility);
+      assert.equal(await shown(), 'visible');
+      await page.keyboard.press('Escape');
+      await waitFor(page, 'window.vornState() === "stopped"');
+      assert.match((await statusLine(page)).text, /stopped\. Press a key/);
+      assert.equal(await shown(), 'hidden');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test('Back to the intro from the gallery restores it from the back/forward cache, running on; no unload listener',
+    async () => {
+      const { page, errors } = await newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.vornShown = [];
+        window.addEventListener('pageshow', (event) => window.vornShown.push(event.persisted));
+        // Whatever the page or its runtime asks to hear of the page's unload.
+        window.vornUnload = [];
+        const listen = EventTarget.prototype.addEventListener;
+        EventTarget.prototype.addEventListener = function (type, ...rest) {
+          if (type === 'unload') window.vornUnload.push(String(rest[0]).slice(0, 60));
+          return listen.call(this, type, ...rest);
+        };
+        Object.defineProperty(window, 'onunload', { set: (f) => window.vornUnload.push(String(f).slice(0, 60)) });
+    });
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 5');
+      await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.click('.title a')]);
+      assert.equal(page.url(), `${origin}/examples/`);
+      await page.goBack({ timeout: 30000 });
+      await waitFor(page, 'window.vornShown && window.vornShown.length > 1');
+      assert.deepEqual(await page.evaluate('window.vornShown'), [false, true], 'shown anew, then from the cache');
+      const at = await page.evaluate('window.vornFrames()');
+      await waitFor(page, (n) => window.vornFrames() >= n + 5, at);
+      assert.deepEqual(await page.evaluate('window.vornUnload'), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
 });
+
+// The page's layout at the windows of support.mjs and one more: the picture's scale, what moves
+// (nothing, through the load, ESC, a turn of the phone and a failure), and what a screen reader
+// or a finger finds.
+describe('the page\'s layout', () => {
+  // The boxes that must not move, in CSS pixels, and the device pixels per CSS pixel.
+  const boxes = (page) => page.evaluate(() => {
+    const box = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    return { ratio: window.devicePixelRatio, width: window.innerWidth, height: window.innerHeight, title: box('.title'),
+      canvas: box('#canvas'), lines: box('.lines'), keys: box('#keys') };
+  });
+  // Each picture pixel FACTOR device pixels, the picture and its status line inside the window
+  // below the title.
+  function assertScale(b, factor) {
+    const side = (b.canvas.right - b.canvas.left) * b.ratio;
+    assert.ok(Math.abs(side - 256 * factor) < 0.1, `the picture is ${side} device pixels wide, not ${256 * factor}`);
+    assert.ok(Math.abs((b.canvas.bottom - b.canvas.top) * b.ratio - side) < 0.1, 'the picture is square');
+    assert.ok(b.canvas.top >= b.title.bottom && b.canvas.left >= 0 && b.canvas.right <= b.width,
+      `the picture ${JSON.stringify(b.canvas)} lies below the title, within the ${b.width} px width`);
+    assert.ok(b.lines.bottom <= b.height, `the picture and its status line fit the ${b.height} px height`);
+  }
+  const layouts = [
+    { window: 'desktop', factor: 3 },
+    { window: 'small', factor: 2 },
+    // The room here is 2.6 times the picture: a scale rounded to the nearest would not fit.
+    { window: '800 x 790', viewport: { width: 800, height: 790 }, factor: 2 },
+    { window: 'upright', factor: 4 },
+    { window: 'turned', factor: 3 },
+  ];
+  for (const l of layouts) {
+    const viewport = l.viewport || windows[l.window];
+    test(`${l.window} (${viewport.width} x ${viewport.height}): each pixel ${l.factor} device pixels; load and ESC move nothing`,
+      async () => {
+        const { page, errors } = await newPage();
+        await page.evaluateOnNewDocument(recordShifts);
+        await page.setViewport(viewport);
+        await page.goto(`${origin}/`);
+        await waitFor(page, 'window.vornFrames && window.vornFrames() >= 5');
+        const loaded = await boxes(page);
+        assertScale(loaded, l.factor);
+        await page.keyboard.press('Escape');
+        await waitFor(page, 'window.vornState() === "stopped"');
+        assert.deepEqual(await boxes(page), loaded, 'the stopped line moves nothing');
+        assert.deepEqual(await page.evaluate('window.vornShifts'), []);
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+  }
+
+  test('at a ratio of device pixels the style does not know (a page zoomed to 110 %), each pixel 2 device pixels',
+    async () => {
+      const { page, errors } = await newPage();
+      await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 1.1 });
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+      assertScale(await boxes(page), 2);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+  test('turning the phone chooses the scale again: 4 device pixels a pixel upright, 3 turned', async () => {
+    const { page, errors } = await newPage();
+    await page.setViewport(windows.upright);
+    await page.goto(`${origin}/`);
+    await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+    for (const [turn, factor] of [['upright', 4], ['turned', 3], ['upright', 4]]) {
+      await page.setViewport(windows[turn]);
+      await waitFor(page, (f) => Math.abs(document.getElementById('canvas').getBoundingClientRect().width *
+        window.devicePixelRatio - 256 * f) < 0.1, factor);
+      assertScale(await boxes(page), factor);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // On a phone and in a window where the failure's line takes two lines.
+  for (const [name, viewport] of [['upright', windows.upright], ['640 x 800', { width: 640, height: 800 }]]) {
+    test(`a failure at ${name} disables the keys, says what to do next, and moves nothing`, async () => {
+      const { page } = await newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${origin}/`);
+      await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+      const running = await boxes(page);
+      await page.evaluateOnNewDocument(recordShifts);
+      await page.setRequestInterception(true);
+      page.on('request', (request) =>
+        request.url().endsWith('/vorn4019.wasm') ? request.respond({ status: 404, body: 'not found' }) : request.continue());
+      await page.reload();
+      await waitFor(page, 'document.getElementById("status").classList.contains("failed")');
+      assert.equal((await statusLine(page)).text, 'VORN4019 could not start: vorn4019.wasm could not be fetched ' +
+        '(HTTP 404 Not Found). Reload the page; the server must have vorn4019.wasm beside it.');
+      assert.equal(await page.$$eval('#keys button:not(:disabled)', (all) => all.length), 0, 'every key is disabled');
+      assert.equal(await page.$eval('#hint', (hint) => getComputedStyle(hint).visibility), 'hidden');
+      assert.deepEqual(await boxes(page), running, 'the picture, the lines and the keys where a running page has them');
+      assert.ok(await page.$eval('.lines', (lines) => lines.scrollHeight <= lines.clientHeight), 'the line is seen whole');
+      assert.deepEqual(await page.evaluate('window.vornShifts'), []);
+      await page.close();
+    });
+  }
+
+  for (const name of ['desktop', 'upright']) {
+    test(`at ${name} size axe-core finds nothing; keys, picture, landmarks and heading are named for a screen reader`,
+      async () => {
+        const { page, errors } = await newPage();
+        await page.setViewport(windows[name]);
+        await page.goto(`${origin}/`);
+        await waitFor(page, 'window.vornFrames && window.vornFrames() >= 1');
+        assert.deepEqual(await axeViolations(page), []);
+        const nodes = [];
+        const walk = (node) => {
+          nodes.push(node);
+          for (const child of node.children || []) walk(child);
+        };
+        walk(await page.accessibility.snapshot());
+        const labels = await page.$$eval('#keys button kbd', (all) => all.map((k) => k.textContent));
+        const buttons = nodes.filter((n) => n.role === 'button').map((n) => n.name);
+        assert.equal(buttons.length, labels.length);
+        for (const [i, label] of labels.entries()) {
+          assert.ok(buttons[i].startsWith(`${label} `) && buttons[i].length > label.length + 3,
+            `the key "${buttons[i]}" says what ${label} does`);
+        }
+        assert.ok(nodes.some((n) => n.role === 'image' && /picture/.test(n.name)), 'the picture has a name');
+        assert.equal(nodes.filter((n) => n.role === 'main').length, 1, 'one main landmark');
+        assert.deepEqual(nodes.filter((n) => n.role === 'heading').map((n) => [n.level, n.name]), [[1, 'VORN4019']]);
+        assert.ok(nodes.some((n) => n.role === 'link' && n.name === 'The library\'s examples'), 'a link to the gallery');
+        if (windows[name].hasTouch) {
+          // A finger's targets, and no text against the phone's edges.
+          const facts = await page.evaluate(() => ({
+            keys: [...document.querySelectorAll('#keys button')].map((b) => b.getBoundingClientRect()).map((r) =>
+              [r.width, r.height]),
+            texts: [...document.querySelectorAll('.title, .lines, #keys')].map((e) => e.getBoundingClientRect())
+              .map((r) => [r.left, r.right]),
+          }));
+          for (const [w, h] of facts.keys) assert.ok(w >= 44 && h >= 44, `a key of ${w} x ${h} CSS px`);
+          for (const [left, right] of facts.texts) {
+            assert.ok(left >= 8 && right <= windows[name].width - 8, `text from ${left} to ${right} px`);
+          }
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+  }
+});
+
 
 // The page when it cannot run: each case serves a copy of the page's folder changed by BREAK
 // and checks the status line once the page is done trying.
@@ -453,9 +699,12 @@ describe('the page says why it cannot run', () => {
   });
   async function serveBroken(change) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn4019-broken-'));
-    // The intro's own files; the gallery's folder beside them plays no part here.
+    // The intro's own files, without their compressed forms, so that what is served is the file
+    // as changed; the gallery's folder beside them plays no part here.
     for (const entry of fs.readdirSync(pageFolder, { withFileTypes: true })) {
-      if (entry.isFile()) fs.copyFileSync(path.join(pageFolder, entry.name), path.join(folder, entry.name));
+      if (entry.isFile() && !/\.(br|gz)$/.test(entry.name)) {
+        fs.copyFileSync(path.join(pageFolder, entry.name), path.join(folder, entry.name));
+      }
     }
     change(folder);
     const served = await serve(folder, 0);
@@ -481,18 +730,32 @@ describe('the page says why it cannot run', () => {
       const line = await statusLine(page);
       assert.match(line.text, /^VORN4019 could not start: /);
       assert.match(line.text, c.reason);
+      assert.match(line.text, /\. Reload the page; the server must have (a whole )?vorn4019\.(wasm|js) beside it\.$/,
+        'the line says what to do next');
+      assert.deepEqual(await page.$$eval('#keys button:not(:disabled)', (all) => all.length), 0, 'the keys are disabled');
       assert.equal(await page.evaluate('window.vornFrames()'), 0);
       await page.close();
     });
   }
 
-  test('on a slow link the line says how much has loaded, until the first frame', async () => {
+  test('on a slow link the line says how much has loaded of the module\'s whole size, sent compressed, until the first frame', async () => {
     const { page, errors } = await newPage();
+    const encodings = {};
+    page.on('response', (response) => {
+      encodings[new URL(response.url()).pathname] = response.headers()['content-encoding'];
+    });
+    // Fetched anew, not revalidated from an earlier test's copy.
+    await page.setCacheEnabled(false);
     await page.emulateNetworkConditions({ download: 400 * 1024, upload: 400 * 1024, latency: 20 });
     await page.goto(`${origin}/`, { waitUntil: 'domcontentloaded' });
-    await waitFor(page, () => /^loading VORN4019: \d+ KB of \d+ KB$/.test(document.getElementById('status').textContent));
+    const whole = `${Math.round(fs.statSync(path.join(pageFolder, 'vorn4019.wasm')).size / 1024)} KB`;
+    await waitFor(page, (total) => new RegExp(`^loading VORN4019: \\d+ KB of ${total}$`).test(
+      document.getElementById('status').textContent), whole);
     await waitFor(page, 'window.vornFrames() >= 1');
     assert.equal((await statusLine(page)).text, '');
+    for (const file of ['/', '/page.js', '/page.css', '/vorn4019.js', '/vorn4019.wasm']) {
+      assert.equal(encodings[file], 'br', `${file} came in brotli`);
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -515,7 +778,7 @@ describe('the page says why it cannot run', () => {
     await waitFor(page, 'SDL.audioContext.state !== "running"');
     const frames = await page.evaluate('window.vornFrames()');
     const buffers = await page.evaluate('window.vornSound.length');
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await browserFrames(page);
     assert.equal(await page.evaluate('window.vornFrames()'), frames, 'no frame runs after the fault');
     assert.equal(await page.evaluate('window.vornSound.length'), buffers, 'no sound is written after the fault');
     await page.close();
@@ -538,6 +801,14 @@ describe('the page\'s server', () => {
     fs.mkdirSync(sibling);
     fs.writeFileSync(path.join(sibling, 'secret.txt'), 'not to be served\n');
     fs.symlinkSync(path.join(sibling, 'secret.txt'), path.join(folder, 'sibling.txt'));
+    // A file with its brotli and gzip forms beside it, as web/pack.mjs writes them, and one whose
+    // form is older than the file: made before the file last changed.
+    fs.writeFileSync(path.join(folder, 'packed.js'), packed);
+    fs.writeFileSync(path.join(folder, 'packed.js.br'), zlib.brotliCompressSync(packed));
+    fs.writeFileSync(path.join(folder, 'packed.js.gz'), zlib.gzipSync(packed));
+    fs.writeFileSync(path.join(folder, 'stale.js'), packed);
+    fs.writeFileSync(path.join(folder, 'stale.js.gz'), zlib.gzipSync('the file as it was\n'));
+    fs.utimesSync(path.join(folder, 'stale.js.gz'), new Date(2020, 0, 1), new Date(2020, 0, 1));
     local = await serve(folder, 0);
   });
   after(() => {
@@ -547,16 +818,21 @@ describe('the page\'s server', () => {
     fs.rmSync(sibling, { recursive: true, force: true });
   });
 
-  // The request line's target as sent, byte for byte (no client's normalising in between).
-  function get(target, method = 'GET') {
+  const packed = 'let page = "served as it is, or compressed";\n'.repeat(20);
+
+  // The request line's target as sent, byte for byte (no client's normalising in between), with
+  // HEADERS; the body as bytes (BYTES) and as text.
+  function get(target, method = 'GET', headers = {}) {
     return new Promise((resolve, reject) => {
       const request = http.request(
-        { host: '127.0.0.1', port: local.address().port, path: target, method },
+        { host: '127.0.0.1', port: local.address().port, path: target, method, headers },
         (response) => {
-          let body = '';
-          response.setEncoding('latin1');
-          response.on('data', (chunk) => (body += chunk));
-          response.on('end', () => resolve({ status: response.statusCode, body }));
+          const chunks = [];
+          response.on('data', (chunk) => chunks.push(chunk));
+          response.on('end', () => {
+            const bytes = Buffer.concat(chunks);
+            resolve({ status: response.statusCode, headers: response.headers, bytes, body: bytes.toString('latin1') });
+          });
         },
       );
       request.on('error', reject);
@@ -581,14 +857,71 @@ describe('the page\'s server', () => {
     { target: '/sibling.txt', shown: '/sibling.txt (into FOLDER-secret)', status: 403 },
     { target: '/missing.js', status: 404 },
     { target: '/index.html', method: 'POST', status: 405 },
+    { target: '/index.html', method: 'HEAD', status: 200 },
   ];
   for (const c of cases) {
     test(`${c.method || 'GET'} ${c.shown || c.target}: ${c.status}, and the server still answers`, async () => {
       const answer = await get(c.target, c.method);
       assert.equal(answer.status, c.status);
       assert.ok(!answer.body.includes('not to be served'), 'nothing outside the folder is sent');
-      if (c.status === 200) assert.equal(answer.body, 'the page\n');
+      if (c.status === 200) assert.equal(answer.body, c.method === 'HEAD' ? '' : 'the page\n');
+      if (c.status === 200) assert.equal(answer.headers['content-length'], '9');
       assert.equal((await get('/')).status, 200, 'the server is still up');
     });
   }
+
+  // What the request's Accept-Encoding takes, and the form sent: SENT's, or the file as it is.
+  const encodings = [
+    { accept: 'gzip, deflate, br, zstd', sent: 'br' }, // Chromium's
+    { accept: 'gzip', sent: 'gzip' },
+    { accept: 'br;q=0, gzip;q=0.5', sent: 'gzip' },
+    { accept: '*', sent: 'br' },
+    { accept: 'gzip;q=0, br;q=0', sent: undefined },
+    { accept: 'identity', sent: undefined },
+    { accept: undefined, sent: undefined },
+  ];
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, undefined: (bytes) => bytes };
+  for (const e of encodings) {
+    test(`Accept-Encoding ${e.accept === undefined ? 'missing' : `"${e.accept}"`}: ${e.sent || 'the file as it is'}, ` +
+      'with validators and a cache policy that checks them', async () => {
+      const answer = await get('/packed.js', 'GET', e.accept === undefined ? {} : { 'Accept-Encoding': e.accept });
+      assert.equal(answer.status, 200);
+      assert.equal(answer.headers['content-encoding'], e.sent);
+      assert.equal(decode[e.sent](answer.bytes).toString(), packed);
+      assert.equal(Number(answer.headers['content-length']), answer.bytes.length);
+      if (e.sent) assert.ok(answer.bytes.length < packed.length / 4, `sent ${answer.bytes.length} bytes`);
+      assert.equal(answer.headers['content-type'], 'text/javascript; charset=utf-8');
+      assert.equal(answer.headers.vary, 'Accept-Encoding');
+      assert.equal(answer.headers['cache-control'], 'no-cache', 'reused once checked, so Back may restore the page');
+      assert.match(answer.headers.etag, /^"[^"]+"$/);
+      assert.ok(!Number.isNaN(Date.parse(answer.headers['last-modified'])));
+    });
+  }
+
+  test('a form older than its file is not sent; the file is', async () => {
+    const answer = await get('/stale.js', 'GET', { 'Accept-Encoding': 'gzip' });
+    assert.equal(answer.headers['content-encoding'], undefined);
+    assert.equal(answer.body, packed);
+  });
+
+  test('a request that holds the form\'s validator gets 304 and no body; another form or a change gets it all',
+    async () => {
+      const br = { 'Accept-Encoding': 'br' };
+      const first = await get('/packed.js', 'GET', br);
+      const gzip = await get('/packed.js', 'GET', { 'Accept-Encoding': 'gzip' });
+      assert.notEqual(gzip.headers.etag, first.headers.etag, 'each form has its own tag');
+      const cases = [
+        { name: 'its tag', headers: { ...br, 'If-None-Match': first.headers.etag }, status: 304 },
+        { name: 'its tag among others', headers: { ...br, 'If-None-Match': `"other", ${first.headers.etag}` }, status: 304 },
+        { name: 'the tag of another form', headers: { ...br, 'If-None-Match': gzip.headers.etag }, status: 200 },
+        { name: 'its time', headers: { ...br, 'If-Modified-Since': first.headers['last-modified'] }, status: 304 },
+        { name: 'an older time', headers: { ...br, 'If-Modified-Since': new Date(2020, 0, 1).toUTCString() }, status: 200 },
+      ];
+      for (const c of cases) {
+        const answer = await get('/packed.js', 'GET', c.headers);
+        assert.equal(answer.status, c.status, c.name);
+        assert.equal(answer.bytes.length, c.status === 304 ? 0 : first.bytes.length, c.name);
+        assert.equal(answer.headers.etag, first.headers.etag, c.name);
+      }
+    });
 });

@@ -4,15 +4,19 @@
 // at the recorder's default scale of 2 (512 x 512), faster than it plays. The intro on the
 // page keeps playing meanwhile, its pictures and its sound untouched: the work is the Worker's.
 //
+//   <p><label>frames <input id="video-frames" type="number" min="1" max="15000" value="250"></label>
+//   <select id="video-format"></select> <button type="button" id="video-save" disabled>save video</button>
+//   <progress id="video-progress" max="1" value="0" hidden></progress>
+//   <button type="button" id="video-cancel" hidden>cancel</button></p> <p id="video-line"></p>
 //   <script src="video.js"></script>
-//   <script>vornVideo({ name: "vorn4019", after: element, keys: function () { return []; } });</script>
+//   <script>vornVideo({ name: "vorn4019", keys: function () { return []; } });</script>
 //
-// The controls go after AFTER: the length in frames (25 a second), the format (WebM: VP9 and
-// Opus; MP4: H.264 and AAC, offered only where this browser has both encoders), "save video",
-// a progress bar with "cancel", and one line. KEYS gives the key list the video presses
-// ({ frame, symbol }, as web/keylist.js parses). The finished file is downloaded as NAME.webm
-// or NAME.mp4. Cancel ends the Worker at once: no encoder runs on, nothing is downloaded.
-// Where the browser has no WebCodecs encoders the line says so and the page goes on.
+// The controls: the length in frames (25 a second), the format (WebM: VP9 and Opus; MP4: H.264
+// and AAC, offered only where this browser has both encoders), "save video", a progress bar
+// with "cancel", and one line. KEYS gives the key list the video presses ({ frame, symbol }, as
+// web/keylist.js parses). The finished file is downloaded as NAME.webm or NAME.mp4. Cancel ends
+// the Worker at once: no encoder runs on, nothing is downloaded. Where the browser has no
+// WebCodecs encoders the line says so and the page goes on.
 //
 // For the tests: vornVideo.state() is "idle", "making", "done", "cancelled", "failed" or
 // "unavailable"; vornVideo.made() the last finished video's { pictures, seconds, bytes }.
@@ -27,24 +31,12 @@ function vornVideo(options) {
   var SCALE = 2;
   // The file is made in memory: 10 minutes of the intro, some 60 MB, at the most.
   var MAX_FRAMES = 15000;
-  var box = document.createElement("div");
-  box.className = "video";
-  box.innerHTML =
-    '<label>frames <input id="video-frames" type="number" min="1" max="' + MAX_FRAMES + '" value="250"></label> ' +
-    '<select id="video-format" aria-label="format"></select> ' +
-    '<button type="button" id="video-save">save video</button> ' +
-    '<progress id="video-progress" max="1" value="0" aria-label="the video made so far" hidden></progress> ' +
-    '<button type="button" id="video-cancel" hidden>cancel</button> ' +
-    '<span id="video-line" class="video-line" role="status"></span>';
-  options.after.insertAdjacentElement("afterend", box);
-  // The picture's scale leaves room for the lines below it (web/page.js): these are new ones.
-  window.dispatchEvent(new Event("resize"));
-  var input = box.querySelector("#video-frames");
-  var select = box.querySelector("#video-format");
-  var save = box.querySelector("#video-save");
-  var bar = box.querySelector("#video-progress");
-  var cancel = box.querySelector("#video-cancel");
-  var line = box.querySelector("#video-line");
+  var input = document.getElementById("video-frames");
+  var select = document.getElementById("video-format");
+  var save = document.getElementById("video-save");
+  var bar = document.getElementById("video-progress");
+  var cancel = document.getElementById("video-cancel");
+  var line = document.getElementById("video-line");
   var state = "idle";
   var worker = null;
   var made = null;

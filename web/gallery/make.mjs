@@ -24,40 +24,46 @@ const escape = (text) =>
   String(text).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
 // Every {{field}} of TEMPLATE from FIELDS, already made safe for HTML; a field missing is a
 // mistake in the list, not an empty string.
-function fill(template, fields) {
+export function fill(template, fields) {
   return template.replace(/\{\{(\w+)\}\}/g, (whole, field) => {
     if (!(field in fields)) throw new Error(`no value for {{${field}}}`);
     return fields[field];
   });
 }
 
-export function examplePage(example) {
+// EXAMPLE's page; WASMBYTES, the size of its module, lets the loading line give the total
+// whatever the server does to the bytes on the way. Each on-screen key holds what it does, so
+// that a screen reader names both.
+export function examplePage(example, wasmBytes) {
   const template = fs.readFileSync(path.join(here, '..', 'example.html'), 'utf8');
   const keys = example.keys
-    .map(([code, label, does]) => `  <button type="button" data-key="${Number(code)}">${escape(label)}</button>` +
-      `<span>${escape(does)}</span>`)
+    .map(([code, label, does]) => `  <button type="button" data-key="${Number(code)}"><kbd>${escape(label)}</kbd> ` +
+      `${escape(does)}</button>`)
     .join('\n');
   return fill(template, {
     name: escape(example.name),
     shows: escape(example.shows),
     keys,
+    wasmBytes: String(Number(wasmBytes)),
     extraKeys: JSON.stringify((example.extraKeys || []).map(Number)),
   });
 }
 
-export function galleryPage() {
+// The gallery of LIST (the examples of examples.json unless told). A card's picture says
+// nothing its link's text does not, so a screen reader reads each description once.
+export function galleryPage(list = examples) {
   const template = fs.readFileSync(path.join(here, 'index.html'), 'utf8');
-  const cards = examples
+  const cards = list
     .map((e) => {
       const name = escape(e.name);
-      return `  <li><a href="${name}.html"><img src="${name}.png" width="256" height="256" alt="${name}: ` +
-        `${escape(e.shows)}"><span class="name">${name}</span>${escape(e.shows)}</a></li>`;
+      return `  <li><a href="${name}.html"><img src="${name}.png" width="256" height="256" alt="">` +
+        `<span class="name">${name}</span>${escape(e.shows)}</a></li>`;
     })
     .join('\n');
   return fill(template, { cards });
 }
 
-function put(file, bytes) {
+export function put(file, bytes) {
   const old = fs.existsSync(file) ? fs.readFileSync(file) : null;
   if (old === null || !old.equals(Buffer.from(bytes))) fs.writeFileSync(file, bytes);
 }
@@ -72,9 +78,10 @@ if (invoked === fileURLToPath(import.meta.url)) {
     put(path.join(out, 'index.html'), galleryPage());
     put(path.join(out, 'gallery.css'), fs.readFileSync(path.join(here, 'gallery.css')));
     for (const e of examples) {
-      put(path.join(out, `${e.name}.html`), examplePage(e));
+      const wasm = fs.readFileSync(path.join(built, `${e.name}.wasm`));
+      put(path.join(out, `${e.name}.html`), examplePage(e, wasm.length));
       put(path.join(out, `${e.name}.js`), fs.readFileSync(path.join(built, `${e.name}.js`)));
-      put(path.join(out, `${e.name}.wasm`), fs.readFileSync(path.join(built, `${e.name}.wasm`)));
+      put(path.join(out, `${e.name}.wasm`), wasm);
       put(path.join(out, `${e.name}.png`), fs.readFileSync(path.join(pictures, `${e.name}.png`)));
     }
   } else {
