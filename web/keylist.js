@@ -1,13 +1,16 @@
 // A key list, as vorn4019-record's --keys takes it: FRAME:KEY items, one key per frame, each
-// acting in that frame (frames counted from 1). A KEY is esc (or escape), space, q, w, e, a single
-// digit, or a key code of two or more digits from 01 to 322 (the SDL key symbol; the keyboard
-// keeps its low byte, so 27 and 283 both act as ESC). Items are parted by commas, or by spaces
-// as the picture run writes them ("10:escape 20:space"); a link carries the list in its
-// fragment, "#keys=50:1,120:space,300:6".
+// acting in that frame (frames counted from 1), parted by commas. A KEY is esc, space, q, w, e,
+// a single digit, or a key code of two or more digits from 01 to 322 (the SDL key symbol; the
+// keyboard keeps its low byte, so 27 and 283 both act as ESC). The picture run's spelling is
+// read too: items parted by spaces, and a KEY of escape, return, backspace or one character
+// (lower case for letters; the comma among them, since spaces part the items), as in
+// "10:escape 20:space 25:,". A link carries the list in its fragment,
+// "#keys=50:1,120:space,300:6".
 //
 //   vornKeyList.parse("50:1,120:space")  { keys: [{ frame: 50, symbol: 49 }, ...] } in frame
 //                                        order, or { error: "'50:x' names no key ..." }
-//   vornKeyList.format(keys)             "50:1,120:space": the names parse reads back
+//   vornKeyList.format(keys)             "50:1,120:space": in the recorder's own names, so that
+//                                        vorn4019-record --keys reads it as well
 //   vornKeyList.fromHash("#keys=...")    parse of a fragment's list; { keys: [] } without one
 //   vornKeyList.link(href, keys)         HREF with its fragment set to the list
 //   vornKeyList.symbolOf(keyCode)        the SDL symbol a browser key code presses, or 0
@@ -15,7 +18,7 @@
 var vornKeyList = (function () {
   var MAX_FRAME = 999999;
   var MAX_SYMBOL = 322;
-  var NAMES = { esc: 27, escape: 27, space: 32, q: 113, w: 119, e: 101 };
+  var NAMES = { esc: 27, escape: 27, space: 32, q: 113, w: 119, e: 101, return: 13, backspace: 8 };
   var SHOWN = { 27: "esc", 32: "space", 113: "q", 119: "w", 101: "e" };
 
   // A whole number of decimal digits from 1 to MAX, or 0.
@@ -27,12 +30,15 @@ var vornKeyList = (function () {
 
   function symbolOfName(key) {
     if (Object.prototype.hasOwnProperty.call(NAMES, key)) return NAMES[key];
-    if (/^[0-9]$/.test(key)) return key.charCodeAt(0);
-    return key.length >= 2 ? number(key, MAX_SYMBOL) : 0;
+    // One character, its own code: a digit, a lower-case letter, a mark.
+    if (key.length === 1) return /^[!-9;-@\[-~]$/.test(key) ? key.charCodeAt(0) : 0;
+    return number(key, MAX_SYMBOL);
   }
 
   function parse(text) {
-    var items = String(text).split(/[,\s]+/).filter(function (item) { return item !== ""; });
+    // The picture run's items are parted by spaces, the recorder's by commas.
+    var parted = /\s/.test(String(text).trim()) ? /\s+/ : ",";
+    var items = String(text).trim().split(parted).filter(function (item) { return item !== ""; });
     if (items.length === 0) return { error: "the key list is empty" };
     var keys = [];
     for (var i = 0; i < items.length; i++) {
@@ -43,8 +49,8 @@ var vornKeyList = (function () {
       if (frame === 0) return { error: "'" + item + "' needs a frame from 1 to " + MAX_FRAME };
       var symbol = symbolOfName(item.substring(colon + 1));
       if (symbol === 0) {
-        return { error: "'" + item + "' names no key (esc, space, a digit, q, w, e, or a key code 01 to " +
-                 MAX_SYMBOL + ")" };
+        return { error: "'" + item + "' names no key (esc, space, a digit, q, w, e, a key code 01 to " +
+                 MAX_SYMBOL + ", or one character)" };
       }
       keys.push({ frame: frame, symbol: symbol });
     }
@@ -85,12 +91,14 @@ var vornKeyList = (function () {
     return keys.length > 0 ? base + "#keys=" + format(keys) : base;
   }
 
-  // The browser's key codes of the keys the page passes on: ESC, space, the digits and the
-  // letters (whose SDL symbols are their lower-case characters).
+  // The browser's key codes of the keys a page passes on: ESC, space, the digits, the letters
+  // (whose SDL symbols are their lower-case characters), and those a page may add (web/page.js'
+  // extraKeys): Enter, Backspace, the comma and the period.
+  var EXTRA = { 13: 13, 8: 8, 188: 44, 190: 46 };
   function symbolOf(keyCode) {
     if (keyCode === 27 || keyCode === 32 || (keyCode >= 48 && keyCode <= 57)) return keyCode;
     if (keyCode >= 65 && keyCode <= 90) return keyCode + 32;
-    return 0;
+    return EXTRA[keyCode] || 0;
   }
 
   return { parse: parse, format: format, fromHash: fromHash, link: link, symbolOf: symbolOf };

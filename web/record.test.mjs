@@ -37,6 +37,9 @@ describe('the key list', () => {
     { text: '10:escape 20:space', keys: [[10, 27], [20, 32]] }, // the picture run's spelling
     { text: '300:e,7:q,8:w', keys: [[7, 113], [8, 119], [300, 101]] },
     { text: '1:esc,2:27,3:283,4:01,999999:322', keys: [[1, 27], [2, 27], [3, 283], [4, 1], [999999, 322]] },
+    // The picture run's names and single characters, the comma among them.
+    { text: '3:h 25:, 28:space 46:. 49:return 50:backspace 51:+', keys: [[3, 104], [25, 44], [28, 32], [46, 46],
+      [49, 13], [50, 8], [51, 43]] },
   ];
   for (const c of good) {
     test(`"${c.text}" is read as the recorder reads it, and written back so`, () => {
@@ -52,9 +55,12 @@ describe('the key list', () => {
     { text: '0:space', error: "'0:space' needs a frame from 1 to 999999" },
     { text: '1000000:space', error: "'1000000:space' needs a frame" },
     { text: 'x:space', error: "'x:space' needs a frame" },
-    { text: '5:x', error: "'5:x' names no key" },
+    { text: '5:spaec', error: "'5:spaec' names no key" },
     { text: '5:323', error: "'5:323' names no key" },
     { text: '5:00', error: "'5:00' names no key" },
+    { text: '5:H', error: "'5:H' names no key" }, // letters in lower case, as their symbols
+    { text: '5::', error: "'5::' names no key" },
+    { text: '5:h,6:,', error: "'6:' names no key" }, // the recorder's items are parted by commas
     { text: '5:', error: "'5:' names no key" },
     { text: '5:1,5:2', error: 'frame 5 has two keys' },
     { text: '', error: 'the key list is empty' },
