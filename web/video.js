@@ -74,31 +74,41 @@ function vornVideo(options) {
       return a.ask.then(function (answer) { return answer.supported ? null : a.name; }, function () { return a.name; });
     })).then(function (names) { return names.filter(function (name) { return name; }); });
   }
-  save.disabled = true;
-  if (typeof VideoEncoder === "undefined" || typeof AudioEncoder === "undefined" || typeof Worker === "undefined") {
-    unavailable("this browser has no video encoders (WebCodecs); the intro plays on");
-  } else {
-    var names = Object.keys(FORMATS);
-    Promise.all(names.map(function (name) { return lacking(FORMATS[name]); })).then(function (answers) {
-      var missing = [];
-      names.forEach(function (name, i) {
-        if (answers[i].length > 0) {
-          missing.push(name.toUpperCase() + " (no " + answers[i].join(" or ") + " encoder here)");
+  // What the browser can encode is asked once the page has loaded and the browser is idle: the
+  // question starts the browser's media service, work that the intro's start need not wait for.
+  function probe() {
+    if (typeof VideoEncoder === "undefined" || typeof AudioEncoder === "undefined" || typeof Worker === "undefined") {
+      unavailable("this browser has no video encoders (WebCodecs); the intro plays on");
+    } else {
+      var names = Object.keys(FORMATS);
+      Promise.all(names.map(function (name) { return lacking(FORMATS[name]); })).then(function (answers) {
+        var missing = [];
+        names.forEach(function (name, i) {
+          if (answers[i].length > 0) {
+            missing.push(name.toUpperCase() + " (no " + answers[i].join(" or ") + " encoder here)");
+            return;
+          }
+          var option = document.createElement("option");
+          option.value = name;
+          option.textContent = FORMATS[name].label;
+          select.appendChild(option);
+        });
+        if (select.options.length === 0) {
+          unavailable("this browser cannot make " + missing.join(" or ") + "; the intro plays on");
           return;
         }
-        var option = document.createElement("option");
-        option.value = name;
-        option.textContent = FORMATS[name].label;
-        select.appendChild(option);
+        save.disabled = false;
+        if (missing.length > 0) say("not offered: " + missing.join(", "));
       });
-      if (select.options.length === 0) {
-        unavailable("this browser cannot make " + missing.join(" or ") + "; the intro plays on");
-        return;
-      }
-      save.disabled = false;
-      if (missing.length > 0) say("not offered: " + missing.join(", "));
-    });
+    }
   }
+  save.disabled = true;
+  var idle = function () {
+    if (window.requestIdleCallback) window.requestIdleCallback(probe, { timeout: 2000 });
+    else setTimeout(probe, 0);
+  };
+  if (document.readyState === "complete") idle();
+  else window.addEventListener("load", idle, { once: true });
 
   function stop() {
     if (worker) worker.terminate();
