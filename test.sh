@@ -9,14 +9,17 @@
 #   fuzz              every parser's libFuzzer target for 20 seconds (clang, build-fuzz/)
 #   soak              20,000 frames of the demo with keys: nothing allocated after the first
 #   web page          the WebAssembly build in headless Chromium against the offline renderer
-#                     (web/test.sh; skipped with a message when its toolchain cannot be installed)
+#                     (web/test.sh; skipped when its toolchain cannot be installed because a
+#                     package registry is out of reach, and then named in the last line)
 #   sanitized suite   Debug build under AddressSanitizer and UndefinedBehaviorSanitizer in
 #                     build-asan/, every CTest test
 #   thread sanitizer  the threaded sound tests under ThreadSanitizer (build-tsan/)
 #
 # Every phase runs every time, also when nothing changed. The output ends with one line per
-# phase and "all phases passed"; the first failing phase stops the run. Installs what is
-# missing first.
+# phase and "all phases passed", or, when a phase was skipped, "7 of 8 phases passed; skipped:
+# NAME (REASON)"; the first failing phase stops the run. A phase skips (status 77) only for a
+# cause outside the project (a package registry out of reach), so the status is then still 0.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -31,22 +34,33 @@ export TSAN_OPTIONS="halt_on_error=1"
 logs=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 summary=()
+phases=0
+skipped=()
 
 # phase NAME COMMAND...: runs one phase with its output shown as it comes. The last line it
 # prints is the phase's summary line, "NAME: LINE" (a command that names itself at the start of
-# that line is not named twice). A failure prints the summary so far and stops. A function given
-# as COMMAND runs where errexit does not hold, so it returns on each failure itself.
+# that line is not named twice). Status 77 is a skip, whose last line says why after
+# "SKIPPED: ". A failure prints the summary so far and stops. A function given as COMMAND runs
+# where errexit does not hold, so it returns on each failure itself.
 phase() {
-  local name=$1 log=$logs/phase.log
+  local name=$1 log=$logs/phase.log status=0
   shift
+  phases=$((phases + 1))
   echo "== $name" >&2
-  if ! "$@" 2>&1 | tee "$log"; then
+  "$@" 2>&1 | tee "$log" || status=$?
+  local last
+  last=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
+  if [ "$status" -eq 77 ]; then
+    local why=${last#*SKIPPED: }
+    skipped+=("$name ($why)")
+    summary+=("$name: SKIPPED: $why")
+    return 0
+  fi
+  if [ "$status" -ne 0 ]; then
     summary+=("$name: FAILED")
     printf '%s\n' "" "${summary[@]}"
     exit 1
   fi
-  local last
-  last=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
   summary+=("$name: ${last#"$(basename "$1" .sh): "}")
 }
 
@@ -93,4 +107,10 @@ phase "sanitized suite" suite build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DVORN_W
 phase "thread sanitizer" suite build-tsan platform_tests '^SdlsndThreads\.' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORN_WERROR=ON -DVORN_SANITIZE=thread -DVORN_BUILD_TESTS=ON
 
-printf '%s\n' "" "${summary[@]}" "all phases passed"
+printf '%s\n' "" "${summary[@]}"
+if [ ${#skipped[@]} -eq 0 ]; then
+  echo "all phases passed"
+else
+  list=$(printf '%s; ' "${skipped[@]}")
+  echo "$((phases - ${#skipped[@]})) of $phases phases passed; skipped: ${list%; }"
+fi

@@ -53,6 +53,7 @@ static bool Save(const IMG *image, const char *name) {
 }
 
 int main(int argc, char **argv) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
   // Past a file-size limit a write fails with its reason instead of the signal ending the run.
   std::signal(SIGXFSZ, SIG_IGN);
   EXAMPLEARGS args = {"fontbanner", usage, help, 0, false};
@@ -62,6 +63,7 @@ int main(int argc, char **argv) {
   char **words = argv + args.first;
   if (count < 2) return Refuse(count < 1 ? "needs OUT.ppm and at least one LINE" : "needs at least one LINE");
   if (int status = ExampleFileName(args, words[0])) return status;
+  if (int status = ExampleNoDash(args, words[0], "OUT.ppm")) return status;
   int32_t columns = 0, rows = count - 1;
   if (rows > 1024) return Refuse("more than 1024 lines");
   for (int i = 1; i < count; i++) {

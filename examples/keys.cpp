@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/quit.h"
@@ -89,7 +90,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: keys\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("keys", "usage: keys\n");
   if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
   scene = SCENENew("keys", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;

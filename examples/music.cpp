@@ -18,6 +18,7 @@
 
 #include "audio/music.h"
 #include "core/array.h"
+#include "core/process.h"
 #include "platform/backend.h"
 #include "platform/sdlsnd.h"
 #include "program/assets.h"
@@ -71,8 +72,8 @@ int32_t Frame(void) {
   }
   IMGFillRect(frame, static_cast<int32_t>(int64_t(playing) * 256 / loop->length), 24, 1, 208, 0xFF4040);
   char line[40];
-  std::snprintf(line, sizeof line, "%d sounds, next in %3d", static_cast<int>(music->samples->count),
-                static_cast<int>(music->countdown));
+  std::snprintf(line, sizeof line, "%d sound%s, next in %3d", static_cast<int>(music->samples->count),
+                music->samples->count == 1 ? "" : "s", static_cast<int>(music->countdown));
   Print(8, 8, line);
   Print(8, 240, sound != nullptr ? "space: mix in one now" : "no sound device: silent");
 
@@ -112,8 +113,9 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return std::printf("usage: music [SOUND.raw...]\n"), 0;
+    return PROCESSAnswer("music", "usage: music [SOUND.raw...]\n");
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] == '-')
       return std::fprintf(stderr, "music: no option %s (usage: music [SOUND.raw...])\n", argv[i]), 2;

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/process.h"
 
 struct EXAMPLEARGS {
   const char *program; // the name the lines begin with
@@ -16,7 +19,7 @@ struct EXAMPLEARGS {
 };
 
 // Reads the options at the start of ARGV. -1 to go on (args->first set); else the exit status:
-// 0 after --help, 2 after an unknown option.
+// 0 after --help (1 when standard output did not take it), 2 after an unknown option.
 inline int ExampleOptions(int argc, char **argv, EXAMPLEARGS *args) {
   int i = 1;
   args->ended = false;
@@ -27,14 +30,26 @@ inline int ExampleOptions(int argc, char **argv, EXAMPLEARGS *args) {
       break;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("%s%s", args->usage, args->help);
-      return 0;
+      const std::string text = std::string(args->usage) + args->help;
+      return PROCESSAnswer(args->program, text.c_str());
     }
     std::fprintf(stderr, "%s: unknown option '%s'\n%s", args->program, argv[i], args->usage);
     return 2;
   }
   args->first = i;
   return -1;
+}
+
+// 2 after saying so when NAME is "-", which the usual tools take for standard input or output,
+// in a program that reads and writes named files only: WHAT is the name's place ("OUT"). A
+// file called "-" is ./-.
+inline int ExampleNoDash(const EXAMPLEARGS &args, const char *name, const char *what) {
+  if (std::strcmp(name, "-") != 0) return 0;
+  std::fprintf(stderr,
+               "%s: '-' as %s: %s reads and writes named files only, not standard input or output (./- is a "
+               "file called -)\n%s",
+               args.program, what, args.program, args.usage);
+  return 2;
 }
 
 // 2 after saying so when NAME, in the place of a file name, looks like an option and no "--"

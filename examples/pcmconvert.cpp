@@ -5,7 +5,8 @@
 // Read formats: s8 u8 s16le s16be u16le u16be; written formats: s8 s16le s16be s24le s24be s32le
 // s32be. Values keep their loudness: everything read is scaled to the 16-bit range, and written
 // widths other than 16 are scaled from it. Channels pass through interleaved as they are. A
-// trailing byte that does not make a whole 16-bit value is dropped, with a warning.
+// trailing byte that does not make a whole 16-bit value is dropped, with a warning. IN "-" is
+// standard input and OUT "-" standard output, as for the usual tools (./- is a file called "-").
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@ static const char help[] =
     "Converts headerless PCM: reads IN in the first format, writes OUT in the second. Values keep\n"
     "their loudness (everything is scaled through the 16-bit range); channels pass through\n"
     "interleaved as they are; a trailing odd byte of 16-bit input is dropped, with a warning.\n"
+    "IN - reads standard input, OUT - writes standard output.\n"
     "-- ends the options, for a file name that begins with '-'.\n";
 
 struct Format {
@@ -65,6 +67,7 @@ static int Unwritten(const char *out, int error) {
 }
 
 int main(int argc, char **argv) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
   // Past a file-size limit a write fails with its reason instead of the signal ending the run.
   std::signal(SIGXFSZ, SIG_IGN);
   EXAMPLEARGS args = {"pcmconvert", usage, help, 0, false};
@@ -81,7 +84,11 @@ int main(int argc, char **argv) {
   const Format *to = Find(words[3], false);
   if (!from) return Refuse("'%s' is no format to read: s8 u8 s16le s16be u16le u16be", words[1]);
   if (!to) return Refuse("'%s' is no format to write: s8 s16le s16be s24le s24be s32le s32be", words[3]);
-  std::FILE *in = std::fopen(inname, "rb");
+  // "-" is standard input or output, as for the usual tools; ./- is a file called "-".
+  const bool fromstdin = std::strcmp(inname, "-") == 0, tostdout = std::strcmp(outname, "-") == 0;
+  if (tostdout && PROCESSWasClosed(1))
+    return std::fprintf(stderr, "pcmconvert: cannot write to standard output: %s\n", std::strerror(EBADF)), 1;
+  std::FILE *in = fromstdin ? stdin : std::fopen(inname, "rb");
   if (!in) return std::fprintf(stderr, "pcmconvert: %s: %s\n", inname, std::strerror(errno)), 1;
   struct stat info;
   if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -91,7 +98,7 @@ int main(int argc, char **argv) {
   errno = 0;
   SAMPLE *sample = SAMPLEReadRaw(in, from->width, from->order, from->sign);
   const int error = std::ferror(in) ? errno : 0;
-  std::fclose(in);
+  if (!fromstdin) std::fclose(in);
   if (!sample || error) {
     SAMPLEFree(&sample);
     return std::fprintf(stderr, "pcmconvert: %s: cannot read: %s\n", inname,
@@ -103,15 +110,16 @@ int main(int argc, char **argv) {
   const int width = from->width / 8;
   if (size >= 0 && size % width != 0)
     std::fprintf(stderr,
-                 "pcmconvert: warning: %s: its %lld bytes end %lld byte%s into a %d-bit value, "
+                 "pcmconvert: warning: %s: its %lld byte%s end%s %lld byte%s into a %d-bit value, "
                  "which is dropped\n",
-                 inname, size, size % width, size % width == 1 ? "" : "s", from->width);
+                 inname, size, size == 1 ? "" : "s", size == 1 ? "s" : "", size % width,
+                 size % width == 1 ? "" : "s", from->width);
   // The writer stores values at its own scale; move them from the 16-bit range to the target's.
   if (to->width == 8) SAMPLEShiftRight(sample, 8);
   if (to->width == 24) SAMPLEShiftLeft(sample, 8);
   if (to->width == 32) SAMPLEShiftLeft(sample, 16);
   errno = 0;
-  std::FILE *out = std::fopen(outname, "wb");
+  std::FILE *out = tostdout ? stdout : std::fopen(outname, "wb");
   if (!out) {
     SAMPLEFree(&sample);
     return std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", outname, std::strerror(errno)), 1;
@@ -121,8 +129,12 @@ int main(int argc, char **argv) {
   SAMPLEWriteRaw(sample, out, to->width, to->order);
   int failure = std::ferror(out) ? errno : 0;
   SAMPLEFree(&sample);
-  const bool closed = std::fclose(out) == 0;
+  const bool closed = (tostdout ? std::fflush(out) : std::fclose(out)) == 0;
   if (failure == 0 && !closed) failure = errno;
+  if (tostdout && (failure != 0 || !closed))
+    return std::fprintf(stderr, "pcmconvert: cannot write to standard output: %s\n",
+                        failure ? std::strerror(failure) : "the write failed"),
+           1;
   if (failure != 0 || !closed) return Unwritten(outname, failure);
   return 0;
 }

@@ -96,56 +96,144 @@ static int ParseSteps(int argc, char **argv, Step *steps, int32_t *count) {
   return 0;
 }
 
-// Warns of what the library's reader takes as it comes: a maximum other than 255 and a raw
-// raster shorter than the header says. The header is read as the reader reads it: magic,
-// width, height and maximum (none in P1 and P4) with blanks and '#' comments between, and the
-// byte that ends the last number before the raster.
-static void Inspect(const char *name) {
+// What a netpbm file holds, read as the library's reader reads it: magic, width, height and
+// maximum (none in P1 and P4) with blanks and '#' comments between, and the byte that ends the
+// last number before the raster; then, for the plain formats, the raster's values counted.
+struct Contents {
+  int format = 0;            // 1 to 6; 0 when the file has no netpbm magic
+  int fields = 0;            // header numbers read: 2 (P1, P4) or 3 make a whole header
+  long value[3] = {0, 0, 0}; // width, height, maximum
+  long start = 0;            // where the raster begins
+  long long size = -1;       // the file's bytes; -1 when they cannot be told
+  long long values = 0;      // plain formats: the raster values there, up to those asked for
+  long long above = 0;       // plain formats: values above the maximum
+  long first = 0;            // the first of those
+};
+
+static int Fields(int format) {
+  return format == 1 || format == 4 ? 2 : 3;
+}
+
+// The values a plain raster of the header's size holds: one per pixel, three in P3.
+static long long Wanted(const Contents &c) {
+  return static_cast<long long>(c.value[0]) * c.value[1] * (c.format == 3 ? 3 : 1);
+}
+
+// The bytes a raw raster (P4 to P6) of the header's size holds.
+static long long RasterBytes(const Contents &c) {
+  const long long width = c.value[0], height = c.value[1];
+  if (c.format == 4) return (width + 7) / 8 * height;
+  return width * height * (c.format == 6 ? 3 : 1) * (c.value[2] > 255 ? 2 : 1);
+}
+
+static Contents Read(const char *name) {
+  Contents got;
   std::FILE *file = std::fopen(name, "rb");
-  if (!file) return;
-  int format = 0, fields = 0, c = std::fgetc(file);
-  long value[3] = {0, 0, 0};
-  while (c != EOF && (format == 0 || fields < (format == 1 || format == 4 ? 2 : 3))) {
+  if (!file) return got;
+  int c = std::fgetc(file);
+  while (c != EOF && (got.format == 0 || got.fields < Fields(got.format))) {
     if (c < '!' || c > '~') {
       c = std::fgetc(file);
-    } else if (c == 'P' && format == 0) {
+    } else if (c == 'P' && got.format == 0) {
       c = std::fgetc(file);
       if (c < '1' || c > '6') break;
-      format = c - '0';
+      got.format = c - '0';
       c = std::fgetc(file);
     } else if (c == '#') {
       while (c != EOF && c != '\n') c = std::fgetc(file);
       c = std::fgetc(file);
+    } else if (got.format == 0) {
+      break;
     } else {
       long n = 0;
       for (; c >= '0' && c <= '9'; c = std::fgetc(file)) n = n < 100000000 ? n * 10 + (c - '0') : n;
-      if (fields < 3) value[fields++] = n; // a number no field takes is stepped over
-      c = std::fgetc(file);                // the byte that ended the number
+      if (got.fields < 3) got.value[got.fields++] = n; // a number no field takes is stepped over
+      c = std::fgetc(file);                            // the byte that ended the number
     }
   }
-  const long start = std::ftell(file) - (c == EOF ? 0 : 1);
+  got.start = std::ftell(file) - (c == EOF ? 0 : 1);
+  const bool plain = got.format >= 1 && got.format <= 3 && got.fields == Fields(got.format);
+  // P1 packs its bits without blanks: each digit is a value. P2 and P3 values are numbers.
+  while (plain && c != EOF && got.values < Wanted(got)) {
+    if (c == '#') {
+      while (c != EOF && c != '\n') c = std::fgetc(file);
+    } else if (c >= '0' && c <= '9') {
+      long n = 0;
+      int digits = 0;
+      for (; c >= '0' && c <= '9' && (got.format != 1 || digits == 0); c = std::fgetc(file), digits++)
+        n = n < 100000000 ? n * 10 + (c - '0') : n;
+      got.values++;
+      if (got.format != 1 && n > got.value[2] && got.above++ == 0) got.first = n;
+      continue;
+    } else if (c >= '!' && c <= '~') {
+      break; // not a value: the reader stops here too
+    }
+    c = std::fgetc(file);
+  }
   struct stat info;
-  const bool sized = fstat(fileno(file), &info) == 0;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+    got.size = static_cast<long long>(info.st_size);
   std::fclose(file);
-  if (format == 0 || fields < 2 || !sized) return;
-  const long width = value[0], height = value[1], maximum = value[2];
-  if (format != 1 && format != 4 && maximum != 255) {
+  return got;
+}
+
+static const char *Plural(long long n) {
+  return n == 1 ? "" : "s";
+}
+
+// Why the reader refused NAME, as far as its contents tell.
+static void SayWhyUnread(const char *name) {
+  const Contents c = Read(name);
+  const long width = c.value[0], height = c.value[1];
+  if (c.format == 0) {
+    std::fprintf(stderr, "pnmturn: %s: not a netpbm image (P1 to P6)\n", name);
+  } else if (c.fields < Fields(c.format)) {
+    std::fprintf(stderr, "pnmturn: %s: the header is cut short: the file ends after %lld byte%s\n", name,
+                 c.size, Plural(c.size));
+  } else if (width == 0 || height == 0) {
+    std::fprintf(stderr, "pnmturn: %s: the header says %ld x %ld; a picture is at least 1 x 1\n", name, width,
+                 height);
+  } else if (c.format <= 3 && c.values < Wanted(c)) {
+    std::fprintf(
+        stderr,
+        "pnmturn: %s: the header says %ld x %ld but the file ends after %lld byte%s, with %lld of its "
+        "%lld values\n",
+        name, width, height, c.size, Plural(c.size), c.values, Wanted(c));
+  } else if (c.format >= 4 && c.size - c.start < RasterBytes(c)) {
+    // A raw raster that ends early is read, its missing bytes as white, unless the picture is
+    // too large to be made at all.
+    std::fprintf(stderr, "pnmturn: %s: the header says %ld x %ld but the file ends after %lld byte%s\n", name,
+                 width, height, c.size, Plural(c.size));
+  } else {
+    std::fprintf(stderr, "pnmturn: %s: a picture of %ld x %ld is too large to read\n", name, width, height);
+  }
+}
+
+// Warns of what the library's reader takes as it comes: a maximum other than 255, plain values
+// above the maximum and a raw raster shorter than the header says.
+static void Inspect(const char *name) {
+  const Contents c = Read(name);
+  if (c.format == 0 || c.fields < 2 || c.size < 0) return;
+  const long width = c.value[0], height = c.value[1], maximum = c.value[2];
+  if (c.format != 1 && c.format != 4 && maximum != 255) {
     std::fprintf(stderr,
                  "pnmturn: warning: %s: the maximum value is %ld, not 255; samples are taken as they are%s\n",
                  name, maximum, maximum > 255 ? ", so a 16-bit file comes out garbled" : " (not scaled)");
   }
-  if (format < 4) return;
-  const long long sample = maximum > 255 ? 2 : 1;
-  const long long raster = format == 4
-                               ? (width + 7) / 8 * static_cast<long long>(height)
-                               : width * static_cast<long long>(height) * (format == 6 ? 3 : 1) * sample;
-  const long long have = static_cast<long long>(info.st_size) - start;
+  if (c.above > 0) {
+    std::fprintf(
+        stderr, "pnmturn: warning: %s: %lld value%s above the maximum %ld (the first is %ld); taken as %s\n",
+        name, c.above, c.above == 1 ? " is" : "s are", maximum, c.first, c.above == 1 ? "it is" : "they are");
+  }
+  if (c.format < 4) return;
+  const long long raster = RasterBytes(c);
+  const long long have = c.size - c.start;
   if (have < raster) {
     const long long missing = raster - have;
     std::fprintf(
         stderr,
         "pnmturn: warning: %s: the raster is %lld byte%s short of %ld x %ld; the rest reads as white\n", name,
-        missing, missing == 1 ? "" : "s", width, height);
+        missing, Plural(missing), width, height);
   }
 }
 
@@ -168,6 +256,7 @@ static bool Save(const IMG *image, const char *name) {
 }
 
 int main(int argc, char **argv) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
   // Past a file-size limit a write fails with its reason instead of the signal ending pnmturn.
   std::signal(SIGXFSZ, SIG_IGN);
   EXAMPLEARGS args = {"pnmturn", usage, help, 0, false};
@@ -180,6 +269,8 @@ int main(int argc, char **argv) {
   const char *in = word[0], *out = word[1];
   if (int status = ExampleFileName(args, in)) return status;
   if (int status = ExampleFileName(args, out)) return status;
+  if (int status = ExampleNoDash(args, in, "IN")) return status;
+  if (int status = ExampleNoDash(args, out, "OUT")) return status;
   Step steps[maxsteps];
   int32_t count = 0;
   if (int status = ParseSteps(words, word, steps, &count)) return status;
@@ -193,7 +284,7 @@ int main(int argc, char **argv) {
   IMG *image = IMGLoadPNM(in);
   if (!image || !image->pixels) {
     IMGFree(&image);
-    std::fprintf(stderr, "pnmturn: %s: not a netpbm image (P1 to P6)\n", in);
+    SayWhyUnread(in);
     return 1;
   }
   Inspect(in);

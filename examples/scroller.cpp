@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/sintable.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
@@ -70,7 +71,9 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: scroller [TEXT]\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return PROCESSAnswer("scroller", "usage: scroller [TEXT]\n");
   if (argc > 2 || (argc == 2 && argv[1][0] == '\0'))
     return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [TEXT])\n"), 2;
   if (argc == 2) text = argv[1];

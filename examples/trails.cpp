@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
 #include "core/random.h"
 #include "effects/qix.h"
 #include "raster/bytemap_draw.h"
@@ -72,7 +73,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("usage: trails\n"), 0;
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("trails", "usage: trails\n");
   if (argc > 1)
     return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
   scene = SCENENew("trails", 256, 256);

@@ -1,8 +1,11 @@
 #include "program/arguments.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "core/process.h"
 
 // VORN_VERSION, the project's version, comes from the build.
 const char PROGRAMVersion[] = "vorn4019 " VORN_VERSION "\n";
@@ -29,18 +32,19 @@ const char PROGRAMHelp[] =
     "\n"
     "Exit status: 0 ended by ESC, the close button, Ctrl-C or SIGTERM (and after --help or\n"
     "--version), 1 the window could not be opened (no display, an X server that does not answer,\n"
-    "no memory) or the display was lost under it, 2 an argument other than these two.\n";
+    "no memory), the display was lost under it, or the help or version could not be written,\n"
+    "2 an argument other than these two.\n";
 
 uint8_t PROGRAMArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err, int *status) {
   *status = 0;
   if (argc < 2) return 1;
   const char *arg = argv[1];
-  if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-    std::fputs(PROGRAMHelp, out);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(arg, "--version") == 0) {
-    std::fputs(PROGRAMVersion, out);
+  const bool help = std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+  if (argc == 2 && (help || std::strcmp(arg, "--version") == 0)) {
+    if (!PROCESSPut(out, help ? PROGRAMHelp : PROGRAMVersion)) {
+      std::fprintf(err, "VORN4019: cannot write to standard output: %s\n", std::strerror(errno));
+      *status = 1;
+    }
     return 0;
   }
   *status = 2;

@@ -15,6 +15,7 @@ extern const char PROGRAMHelp[];
 extern const char PROGRAMVersion[];
 
 // Reads ARGC arguments at ARGV (ARGV[0], the program, skipped). 1 when the demo is to run
-// (none given); else 0 with *STATUS set: 0 after writing the help or the version to OUT, 2 after
-// saying on ERR which argument is not one.
+// (none given); else 0 with *STATUS set: 0 after writing the help or the version to OUT, 1 when
+// OUT did not take it all (a full disk, a standard output closed at the start; one line on ERR
+// says why), 2 after saying on ERR which argument is not one.
 uint8_t PROGRAMArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err, int *status);

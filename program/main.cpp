@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "core/process.h"
 #include "platform/platform.h"
 #include "platform/restart.h"
 #include "program/arguments.h"
@@ -18,6 +19,8 @@
 
 #ifndef main
 int main(int argc, char *argv[]) {
+  // Before anything is opened: a closed descriptor 0 to 2 would be the first file's.
+  if (!PROCESSOpenStandard()) return 1;
   int status = 0;
   if (!PROGRAMArguments(argc, argv, stdout, stderr, &status)) return status;
   if (!PLATFORMStart(nullptr)) {

@@ -75,6 +75,19 @@ vorn_need_web_tests() {
   vorn_need_node_packages
 }
 
+# vorn_out_of_reach: 0 when a package registry that the installs above use cannot be reached
+# from here (no network, apt's mirror or npm's registry down): a cause outside the project,
+# for which a phase may be skipped. 1 when they answer, so that an install that failed all the
+# same (a package that does not exist, a broken lockfile) is the project's failure.
+vorn_out_of_reach() {
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  # apt-get update says of a list it cannot fetch "Err:" or "Failed to fetch", and still exits 0.
+  if "${sudo[@]}" apt-get update 2>&1 | grep -qE '^(Err:|[WE]: Failed to fetch)'; then return 0; fi
+  if command -v npm >/dev/null && ! npm ping --prefix web >/dev/null 2>&1; then return 0; fi
+  return 1
+}
+
 # vorn_configure DIR [cmake options...]: configures DIR with these options, every time, so a
 # folder first made by another command (or by hand) is built as the caller needs it. Options not
 # given keep the values DIR has. A configuration that changes nothing takes a second and

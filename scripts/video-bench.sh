@@ -13,6 +13,8 @@ vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" ffmpeg
 
 frames=${1:-1000}
 rounds=${2:-3}
+# The pictures' length, which ends the sound with them.
+length=$(awk -v f="$frames" 'BEGIN { printf "%.2f", f / 25 }')
 vorn_configure build-bench -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON -DVORN_SANITIZE=
 cmake --build build-bench -j6 --target vorn4019-record >/dev/null
 record=build-bench/tools/record/vorn4019-record
@@ -44,8 +46,9 @@ for ending in mp4 webm; do
   for _ in $(seq "$rounds"); do
     rm -f "$work/direct.$ending" "$work/twostep.$ending"
     direct+=("$(seconds "$record" --frames "$frames" --video "$work/direct.$ending")")
+    # The README's recipe, with the encoder threads --video gives ffmpeg, so that both do one job.
     twostep+=("$(seconds ffmpeg -nostdin -y -framerate 25 -i "$work/frames/frame-%06d.ppm" -i "$work/sound.wav" \
-      -vf scale=512:512:flags=neighbor -pix_fmt yuv420p -shortest "$work/twostep.$ending")")
+      -vf scale=512:512:flags=neighbor -pix_fmt yuv420p -threads 4 -t "$length" "$work/twostep.$ending")")
   done
   d=$(printf '%s\n' "${direct[@]}" | median)
   t=$(printf '%s\n' "${twostep[@]}" | median)

@@ -13,7 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/process.h"
+
 int main(int argc, char **argv) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return PROCESSAnswer("gensintable", "usage: gensintable OUTPUT\n");
   if (argc != 2) {
     std::fprintf(stderr, "usage: gensintable OUTPUT\n");
     return 2;

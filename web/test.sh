@@ -7,9 +7,10 @@
 #                           examples/ (default build/, the one ./test.sh makes)
 #
 # Installs what the tests need on top of the page's build: chromium, npm and the node packages
-# of web/package.json. Skipped, with a message saying so, only when the toolchain (emscripten,
-# chromium, npm and the node packages) cannot be installed on this machine; every other failure
-# fails.
+# of web/package.json. Skipped only when the toolchain (emscripten, chromium, npm and the node
+# packages) cannot be installed because a package registry is out of reach: its last line is
+# then "web/test.sh: SKIPPED: REASON" and its status 77, which ./test.sh reports as a skip. Every
+# other failure fails, an install that fails while the registries answer among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=${1:-build}
@@ -24,19 +25,24 @@ if [ ! -x "$native/examples/console" ]; then
   exit 1
 fi
 
+. scripts/deps.sh
+# skip WHAT: WHAT could not be installed. A skip (77) when a registry is out of reach, else a
+# failure.
+skip() {
+  if vorn_out_of_reach; then
+    echo "web/test.sh: SKIPPED: $1 could not be installed, a package registry being out of reach" >&2
+    exit 77
+  fi
+  echo "web/test.sh: $1 could not be installed, though the package registries answer (see above)" >&2
+  exit 1
+}
+
 status=0
 page=$(./web.sh --build | tail -n 1) || status=$?
-if [ "$status" -eq 3 ]; then
-  echo "web/test.sh: SKIPPED: the web toolchain cannot be installed here (see above); the page is not tested" >&2
-  exit 0
-fi
+[ "$status" -ne 3 ] || skip "the web toolchain (emscripten, nodejs, the node packages of web/package.json)"
 [ "$status" -eq 0 ] || exit "$status"
 
-. scripts/deps.sh
-if ! vorn_need_web_tests; then
-  echo "web/test.sh: SKIPPED: the page's test tools cannot be installed here (see above); the page is not tested" >&2
-  exit 0
-fi
+vorn_need_web_tests || skip "the page's test tools (chromium, npm, its node packages)"
 chromium=${VORN_CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ]; then
   echo "web/test.sh: chromium is installed but not on the PATH" >&2

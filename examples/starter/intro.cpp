@@ -2,6 +2,7 @@
 // keyboard read, ESC or the close button to end. Draw into scene->frame where it says so.
 #include <cstdint>
 
+#include "core/process.h"
 #include "raster/img.h"
 #include "scene/scene.h"
 
@@ -24,6 +25,7 @@ int32_t Frame(void) {
 } // namespace
 
 int main(void) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened: see core/process.h
   scene = SCENENew("intro", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, nullptr) : 1;
 }

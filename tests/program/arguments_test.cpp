@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include "tests/support/failing_writes.h"
+
 namespace {
 
 // A stream into memory, read back as text.
@@ -130,6 +132,42 @@ TEST(DemoArguments, TheDemoAnswersWithoutADisplay) {
   EXPECT_EQ(asked.status, 1);
   EXPECT_EQ(asked.err, "VORN4019: cannot open a 256x256 window: no DISPLAY set\n");
   EXPECT_NE(std::remove(picture.c_str()), 0) << "a picture was written";
+}
+
+TEST(DemoArguments, AnAnswerThatCannotBeWrittenIsStatusOne) {
+  // Into a stream that takes nothing: the status and the line say so, nothing else is said.
+  for (const char *ask : {"--help", "--version"}) {
+    SCOPED_TRACE(ask);
+    FailingSink sink{0, {}};
+    std::FILE *full = sink.Open();
+    Memory err;
+    const char *args[] = {"vorn4019", ask};
+    int status = -1;
+    EXPECT_EQ(PROGRAMArguments(2, args, full, err.file, &status), 0);
+    std::fclose(full);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.Text().rfind("VORN4019: cannot write to standard output: ", 0), 0u) << err.Text();
+    EXPECT_EQ(err.Text().find('\n'), err.Text().size() - 1) << err.Text();
+  }
+  // The demo itself, into a full device and into a standard output closed at its start.
+  for (const char *into : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(into);
+    const std::string err = ::testing::TempDir() + "demo-full-err.txt";
+    const std::string command = "timeout 30 " + std::string(VORN_DEMO) + " --help " + into + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::FILE *f = std::fopen(err.c_str(), "rb");
+    char line[160] = "";
+    if (f != nullptr) {
+      if (std::fgets(line, sizeof line, f) == nullptr) line[0] = 0;
+      std::fclose(f);
+    }
+    std::remove(err.c_str());
+    EXPECT_EQ(std::string(line), std::string("VORN4019: cannot write to standard output: ") +
+                                     (into[1] == '/' ? "No space left on device" : "Bad file descriptor") +
+                                     "\n");
+  }
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST(RecordOptions, AcceptedCommandLines) {
   } cases[] = {
       {{"--frames", "1", "--out", "d"}, 1, 1, 0, "d", nullptr, nullptr, ""},
       {{"--out=d", "--frames=999999", "--every=3", "--grid"}, 999999, 3, 1, "d", nullptr, nullptr, ""},
-      {{"--frames", "10", "--out", "d", "--audio", "s.wav", "--every", "20"},
-       10,
+      {{"--frames", "20", "--out", "d", "--audio", "s.wav", "--every", "20"},
+       20,
        20,
        0,
        "d",
@@ -53,6 +53,8 @@ TEST(RecordOptions, AcceptedCommandLines) {
        nullptr,
        "2:32 3:48 4:113 5:119 6:101 7:49 8:54 9:27 10:27 11:283 12:7 "},
       {{"--frames", "5", "--out", "d", "--keys", "5:322"}, 5, 1, 0, "d", nullptr, nullptr, "5:322 "},
+      // The last frame may be the one kept: file 1 holds it.
+      {{"--frames", "5", "--out", "d", "--every", "5"}, 5, 5, 0, "d", nullptr, nullptr, ""},
       {{"--assets", "a"}, 0, 0, 0, nullptr, nullptr, "a", ""},
   };
   for (const Case &c : cases) {
@@ -86,6 +88,8 @@ TEST(RecordOptions, FormatForceVideoAndScale) {
       {{"--frames", "5", "--video", "v.webm"}, 0, 0, nullptr, "v.webm", 2},
       {{"--frames", "5", "--video", "v.mp4", "--scale", "16", "--out", "d"}, 0, 0, "d", "v.mp4", 16},
       {{"--frames", "5", "--video=v.mp4", "--scale=1"}, 0, 0, nullptr, "v.mp4", 1},
+      // The assets may write over files of their names.
+      {{"--assets", "a", "--force"}, 0, 1, nullptr, nullptr, 0},
   };
   for (const Case &c : cases) {
     std::string joined;
@@ -150,6 +154,8 @@ TEST(RecordOptions, RefusedCommandLinesSayWhy) {
       {{"--frames", "1000000", "--out", "d"}, "from 1 to 999999"},
       {{"--frames", "99999999999999999999", "--out", "d"}, "from 1 to 999999"},
       {{"--frames", "5", "--out", "d", "--every", "0"}, "--every needs a whole number"},
+      {{"--frames", "5", "--out", "d", "--every", "6"},
+       "--every 6 is more than --frames 5: no frame would be written"},
       {{"--frames", "5", "--frames", "6", "--out", "d"}, "--frames is given twice"},
       {{"--frames", "5", "--out", "d", "--grid", "--grid"}, "--grid is given twice"},
       {{"--frames", "5", "--out", "d", "--bogus"}, "unknown argument '--bogus'"},
@@ -168,7 +174,6 @@ TEST(RecordOptions, RefusedCommandLinesSayWhy) {
       {{"--frames", "5", "--out", "d", "--keys", "4:q,2:w,4:e"}, "frame 4 has two keys"},
       {{"--frames", "5", "--out", "d", "--keys", "2:q,6:w"}, "frame 6 is past the last frame, 5"},
       {{"--assets", "a", "--grid"}, "it takes no other option"},
-      {{"--assets", "a", "--force"}, "it takes no other option"},
       {{"--assets", "a", "--video", "v.mp4"}, "it takes no other option"},
       {{"--frames", "5", "--out", "d", "--format", "gif"}, "--format is ppm or png, not 'gif'"},
       {{"--frames", "5", "--out", "d", "--format", "PNG"}, "--format is ppm or png, not 'PNG'"},

@@ -17,6 +17,7 @@
 #include "raster/img.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -179,22 +180,23 @@ TEST_F(Output, FoldersAreCheckedBeforeAnythingIsMade) {
 }
 
 TEST_F(Output, WhatMayNotBeWrittenIsRefusedAndLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   std::ofstream(Path("kept")) << "someone else's";
   fs::permissions(dir / "kept", fs::perms::owner_read);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(OUTPUTSaveBytes("new", 3, Path("kept").c_str()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "vorn4019-record: cannot write " + Path("kept") + ": Permission denied\n");
-  const std::vector<uint8_t> kept = ReadBytes(dir / "kept");
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone else's");
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(OUTPUTCanMakeFolder(Path("locked").c_str()), 0);
-  EXPECT_EQ(OUTPUTCanMakeFolder(Path("locked/new").c_str()), 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  AsUnprivileged([&] {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OUTPUTSaveBytes("new", 3, Path("kept").c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vorn4019-record: cannot write " + Path("kept") + ": Permission denied\n");
+    const std::vector<uint8_t> kept = ReadBytes(dir / "kept");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "someone else's");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OUTPUTCanMakeFolder(Path("locked").c_str()), 0);
+    EXPECT_EQ(OUTPUTCanMakeFolder(Path("locked/new").c_str()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  });
   fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 

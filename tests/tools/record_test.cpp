@@ -35,6 +35,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
+#include "tests/support/unprivileged.h"
 #include "tests/tools/wav_header.h"
 
 namespace {
@@ -266,8 +267,7 @@ TEST_F(RecordRun, AWriteThatFailsStopsTheRunSaysWhyAndLeavesNoPartialFile) {
       {100000, "--frames 3 --out " + out + " --audio " + out + "/sound.wav", out + "/frame-000001.ppm"},
       {kFrameSize - 1, "--frames 3 --out " + out, out + "/frame-000001.ppm"},
       // The sound file outgrows the limit in frame 3, when its second buffer is served.
-      {10000, "--frames 10 --every 999999 --out " + out + " --audio " + out + "/sound.wav",
-       out + "/sound.wav"},
+      {10000, "--frames 10 --every 10 --out " + out + " --audio " + out + "/sound.wav", out + "/sound.wav"},
       // ESC ends the run inside frame 2, whose picture is then written on the way out.
       {100000, "--frames 5 --every 2 --keys 2:esc --out " + out, out + "/frame-000001.ppm"},
       // The assets: the font image fails.
@@ -342,7 +342,7 @@ TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(slave, 2);
-    execl(VORN_RECORD_PROGRAM, VORN_RECORD_PROGRAM, "--frames", "1000", "--every", "999999", "--out",
+    execl(VORN_RECORD_PROGRAM, VORN_RECORD_PROGRAM, "--frames", "1000", "--every", "1000", "--out",
           out.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -372,7 +372,7 @@ TEST_F(RecordRun, ProgressOnATerminalIsOneLineRewrittenInPlace) {
 }
 
 TEST_F(RecordRun, ProgressInALogIsALineAtEveryTenth) {
-  ASSERT_EQ(Record("--frames 20 --every 999999 --out " + Path("out")), 0) << err;
+  ASSERT_EQ(Record("--frames 20 --every 20 --out " + Path("out")), 0) << err;
   std::vector<std::string> lines;
   for (size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
     lines.push_back(err.substr(at, end - at));
@@ -473,9 +473,10 @@ TEST_F(RecordRun, SoundLengthFollowsTheVirtualClock) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.frames) + " frames, keys " + c.keys);
+    fs::remove_all(dir / "out");
     const std::string keys = c.keys[0] != 0 ? std::string(" --keys ") + c.keys : "";
-    ASSERT_EQ(Record("--frames " + std::to_string(c.frames) + " --every 999999 --out " + Path("out") + keys +
-                     " --audio " + Path("sound.wav")),
+    ASSERT_EQ(Record("--frames " + std::to_string(c.frames) + " --every " + std::to_string(c.frames) +
+                     " --out " + Path("out") + keys + " --audio " + Path("sound.wav")),
               0)
         << err;
     const std::vector<uint8_t> bytes = ReadBytes(dir / "sound.wav");
@@ -601,6 +602,15 @@ protected:
   ChildProcess child;
 };
 
+// How the last line of a run stopped by SIGNAL names it.
+std::string Stopped(int signal) {
+  const std::map<int, std::string> names = {{SIGINT, "interrupted by Ctrl-C"},
+                                            {SIGTERM, "terminated"},
+                                            {SIGHUP, "hung up"},
+                                            {SIGPIPE, "stopped by a broken pipe"}};
+  return names.at(signal);
+}
+
 // Bytes waiting in the pipe or FIFO open at FD.
 int Waiting(int fd) {
   int n = 0;
@@ -632,10 +642,11 @@ TEST_F(RecordSignal, EachSignalInAFrameBeingWrittenLeavesOnlyWholeFiles) {
     const int status = End();
     close(reader);
     EXPECT_EQ(status, 128 + c.signal) << err;
-    EXPECT_FALSE(child.Signalled());
+    // Ended by the signal itself once the files are finished; a broken pipe only stops the run.
+    EXPECT_EQ(child.Signalled(), c.signal != SIGPIPE);
     const std::string whole = c.cut == 1 ? "no frame" : "frame 1";
-    EXPECT_EQ(LastLine(err), "vorn4019-record: interrupted at frame " + std::to_string(c.cut) + " of 50; " +
-                                 whole + " and 0.1 s of sound are whole");
+    EXPECT_EQ(LastLine(err), "vorn4019-record: " + Stopped(c.signal) + " at frame " + std::to_string(c.cut) +
+                                 " of 50; " + whole + " and 0.1 s of sound are whole");
     // Frame 1's picture and grid, the FIFO left as it was, and the sound of the first buffer.
     std::vector<std::string> names = {name, "sound.wav"};
     if (c.cut == 2) names = {"frame-000001.ppm", name, "grid-000001.pgm", "sound.wav"};
@@ -667,11 +678,12 @@ TEST_F(RecordSignal, EachSignalMidRunKeepsTheFramesAndTheSoundSoFar) {
     kill(child.pid, signal);
     EXPECT_EQ(End(), 128 + signal) << err;
     const std::string line = LastLine(err);
+    const std::string named = "vorn4019-record: " + Stopped(signal) + " at frame ";
+    ASSERT_EQ(line.rfind(named, 0), 0u) << line;
     int frame = 0, last = 0;
     double seconds = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(),
-                          "vorn4019-record: interrupted at frame %d of 999999; frames 1 to %d and %lf",
-                          &frame, &last, &seconds),
+    ASSERT_EQ(std::sscanf(line.c_str() + named.size(), "%d of 999999; frames 1 to %d and %lf", &frame, &last,
+                          &seconds),
               3)
         << line;
     EXPECT_TRUE(last == frame || last == frame - 1) << line;
@@ -708,6 +720,8 @@ TEST_F(RecordSignal, AStandardErrorThatClosesEndsTheRunAsSIGPIPEWithWholeFiles) 
   EXPECT_EQ(PicturesWhole(out), "");
   // The first tenth's line, at frame 200, is where it learns of the closed pipe.
   EXPECT_TRUE(fs::exists(out / "frame-000200.ppm"));
+  // The signal came with frame 200's line: frame 201 runs, but its files are not begun.
+  EXPECT_FALSE(fs::exists(out / "frame-000201.ppm"));
   EXPECT_FALSE(fs::exists(out / "frame-000202.ppm"));
 }
 
@@ -734,6 +748,12 @@ TEST_F(RecordRun, AFolderHoldingAnEarlierRunIsRefusedUnlessForced) {
   EXPECT_TRUE(fs::is_directory(dir / "out" / "grid-000009.pgm"));
   EXPECT_EQ(Record("--frames 1 --every 1 --out " + out), 2);
   EXPECT_NE(err.find("holds 2 files of an earlier run"), std::string::npos) << err;
+  fs::remove(dir / "out" / "frame-000002.ppm");
+  EXPECT_EQ(Record("--frames 1 --out " + out), 2);
+  EXPECT_EQ(err,
+            "vorn4019-record: " + out +
+                " holds 1 file of an earlier run (frame-000001.ppm); give --force to remove it first, or "
+                "another --out\n");
 }
 
 TEST_F(RecordRun, OutputsThatWouldWriteOverOneAnotherAreRefused) {
@@ -920,16 +940,341 @@ TEST_F(RecordRun, AVideoWithoutFfmpegOrThatFfmpegCannotMakeFailsWithItsReason) {
   EXPECT_EQ(err, "vorn4019-record: --video needs ffmpeg, which is not on PATH (Debian's package ffmpeg)\n");
   EXPECT_EQ(Files(dir).size(), 0u);
   EXPECT_FALSE(fs::exists(dir / "out"));
-  // A name whose ending names no format, and a folder that is not there: ffmpeg's last line.
+  // A file called ffmpeg that may not be run is not the program.
+  fs::create_directory(dir / "plain");
+  std::ofstream(Path("plain/ffmpeg")) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(dir / "plain/ffmpeg", fs::perms::owner_read | fs::perms::owner_write);
+  setenv("PATH", (dir / "plain").c_str(), 1);
+  const int unrunnable = Record("--frames 5 --video " + Path("v.mp4"));
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(unrunnable, 1);
+  EXPECT_EQ(err, "vorn4019-record: --video needs ffmpeg, which is not on PATH (Debian's package ffmpeg)\n");
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+  // An ffmpeg that fails once started: its last line, and the partial video removed.
+  fs::create_directory(dir / "failing");
+  std::ofstream(Path("failing/ffmpeg"))
+      << "#!/bin/sh\necho 'the encoder broke' >&2\n: > \"$(eval echo \\${$#})\"\nexit 1\n";
+  fs::permissions(dir / "failing/ffmpeg", fs::perms::owner_all);
+  setenv("PATH", (Path("failing") + ":" + saved).c_str(), 1);
+  const int failed = Record("--frames 20 --video " + Path("v.mp4"));
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(LastLine(err), "vorn4019-record: ffmpeg could not make " + Path("v.mp4") + ": the encoder broke");
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+}
+
+TEST_F(RecordRun, ABadVideoNameIsRefusedBeforeAnythingIsMade) {
+  fs::create_directory(dir / "folder.mp4");
+  const std::string rest = " --out " + Path("out") + " --audio " + Path("out/sound.wav");
   const struct {
-    std::string name, reason;
-  } cases[] = {{Path("v.nosuchformat"), Path("v.nosuchformat") + ": Invalid argument"},
-               {Path("missing/v.mp4"), Path("missing/v.mp4") + ": No such file or directory"}};
+    std::string video, line;
+  } cases[] = {
+      {Path("v.xyz"),
+       "the name must end in .mp4 (H.264 and AAC) or .webm (VP9 and Opus), which picks the format"},
+      {Path("v"),
+       "the name must end in .mp4 (H.264 and AAC) or .webm (VP9 and Opus), which picks the format"},
+      {Path("mp4"),
+       "the name must end in .mp4 (H.264 and AAC) or .webm (VP9 and Opus), which picks the format"},
+      {Path("missing/v.mp4"), "the folder " + Path("missing") + " is not there"},
+      {Path("folder.mp4"), "cannot write it: it is a folder"},
+  };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Record("--frames 20 --video " + c.name), 1);
-    EXPECT_EQ(LastLine(err), "vorn4019-record: ffmpeg could not make " + c.name + ": " + c.reason);
-    EXPECT_FALSE(fs::exists(c.name));
+    SCOPED_TRACE(c.video);
+    EXPECT_EQ(Record("--frames 20" + rest + " --video " + c.video), 2);
+    EXPECT_EQ(err, "vorn4019-record: --video " + c.video + ": " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+  // Nothing was left to stand in the way of the corrected command.
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  ASSERT_EQ(Record("--frames 5" + rest + " --video " + Path("V.MP4")), 0) << err;
+  EXPECT_EQ(Names(Files(dir / "out")),
+            (std::vector<std::string>{"frame-000001.ppm", "frame-000002.ppm", "frame-000003.ppm",
+                                      "frame-000004.ppm", "frame-000005.ppm", "sound.wav"}));
+  EXPECT_GT(fs::file_size(dir / "V.MP4"), 0u);
+}
+
+TEST_F(RecordRun, AVideoInAFolderThatTakesNoFilesIsRefused) {
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  AsUnprivileged([&] {
+    EXPECT_EQ(Record("--frames 5 --video " + Path("locked/v.mp4")), 2);
+    EXPECT_EQ(err, "vorn4019-record: --video " + Path("locked/v.mp4") + ": the folder " + Path("locked") +
+                       " takes no files: Permission denied\n");
+  });
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(dir / "locked"));
+}
+
+TEST_F(RecordRun, AVideoNameThatBeginsWithADashIsAFileNotAnOption) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const std::string command = "cd " + dir.string() + " && " + VORN_RECORD_PROGRAM +
+                              " --frames 3 --video -dash.mp4 </dev/null >/dev/null 2>" + Path("err.txt");
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(dir / "err.txt");
+  EXPECT_GT(fs::file_size(dir / "-dash.mp4"), 0u);
+}
+
+TEST_F(RecordRun, OutputsThatAreAFileOfTheRunsFolderAreRefused) {
+  const std::string d = Path("d");
+  fs::create_symlink(dir / "d" / "frame-000003.png", dir / "link.wav"); // dangling until the run makes it
+  const struct {
+    std::string args, line;
+  } cases[] = {
+      {"--frames 3 --out " + d + " --audio " + d + "/frame-000001.ppm",
+       "--audio " + d + "/frame-000001.ppm is a frame or grid name of --out"},
+      {"--frames 4 --every 2 --grid --out " + d + " --audio " + d + "/grid-000002.pgm",
+       "--audio " + d + "/grid-000002.pgm is a frame or grid name of --out"},
+      {"--frames 3 --out " + d + "/ --audio " + d + "/../d/./frame-000002.ppm",
+       "--audio " + d + "/../d/./frame-000002.ppm is a frame or grid name of --out"},
+      {"--frames 3 --format png --out " + d + " --audio " + Path("link.wav"),
+       "--audio " + Path("link.wav") + " is a frame or grid name of --out"},
+      {"--frames 3 --out " + d + " --video " + d + "/frame-000002.ppm",
+       "--video " + d + "/frame-000002.ppm is a frame or grid name of --out"},
+      {"--frames 3 --out " + d + " --video " + Path("same.mp4") + " --audio " + dir.string() + "/./same.mp4",
+       "--video " + Path("same.mp4") + " is the file of --audio"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Record(c.args), 2);
+    EXPECT_EQ(err, "vorn4019-record: " + c.line + ": give each its own name\n");
+    EXPECT_FALSE(fs::exists(dir / "d"));
+    EXPECT_EQ(Files(dir).size(), 0u);
+  }
+  // A name of the same form elsewhere is a file like any other.
+  EXPECT_EQ(Record("--frames 2 --out " + d + " --audio " + Path("frame-000001.ppm")), 0) << err;
+  EXPECT_EQ(WavWhole(dir / "frame-000001.ppm"), "");
+}
+
+TEST_F(RecordRun, SoundIntoStandardOutputOnlyWhereItCanBeSeeked) {
+  // Into a file: the same WAV as --audio FILE gives.
+  ASSERT_EQ(Record("--frames 10 --out " + Path("named") + " --audio " + Path("named.wav")), 0) << err;
+  const std::string command = std::string(VORN_RECORD_PROGRAM) + " --frames 10 --out " + Path("std") +
+                              " --audio - </dev/null >" + Path("std.wav") + " 2>" + Path("err.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(dir / "err.txt");
+  EXPECT_EQ(ReadBytes(dir / "std.wav"), ReadBytes(dir / "named.wav"));
+  EXPECT_FALSE(fs::exists(dir / "-"));
+  // A pipe, by either name, a FIFO and a file opened for appending: refused before anything is made.
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  std::ofstream(Path("kept.wav")) << "kept";
+  const struct {
+    std::string shell, line;
+  } cases[] = {
+      {"--audio - | cat >/dev/null", "--audio -: a pipe or a terminal cannot take a WAV, whose header is "
+                                     "written last; give a file name, or "
+                                     "send standard output into a file with >"},
+      {"--audio /dev/stdout | cat >/dev/null", "--audio /dev/stdout: a pipe or a terminal cannot take a WAV, "
+                                               "whose header is written last; give a file "
+                                               "name"},
+      {"--audio " + Path("fifo"),
+       "--audio " + Path("fifo") +
+           ": a pipe or a terminal cannot take a WAV, whose header is written last; "
+           "give a file name"},
+      {"--audio - >>" + Path("kept.wav"), "--audio -: a file opened for appending (>>) cannot take a WAV, "
+                                          "whose header is written last; give a file "
+                                          "name, or send standard output into a file with >"},
+      {"--audio - >&-",
+       "--audio -: standard output is closed; give a file name, or send standard output into a "
+       "file with >"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shell);
+    const std::string run = "sh -c '" + std::string(VORN_RECORD_PROGRAM) + " --frames 3 --out " +
+                            Path("out") + " " + c.shell + "; echo $? >" + Path("status.txt") + "' 2>" +
+                            Path("err.txt");
+    std::system(run.c_str());
+    EXPECT_EQ(ReadText(dir / "status.txt"), c.shell.find("| cat") == std::string::npos ? "2\n" : "0\n");
+    EXPECT_EQ(ReadText(dir / "err.txt"), "vorn4019-record: " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+  EXPECT_EQ(ReadText(dir / "kept.wav"), "kept");
+}
+
+TEST_F(RecordRun, DescriptorsClosedAtTheStartTakeNoFileOfTheRun) {
+  // Standard error closed, and output and input with it: the WAV and the frames are those of a
+  // run with them open, and no progress line went into them (the first file opened would have
+  // had the lowest number closed).
+  ASSERT_EQ(Record("--frames 20 --grid --out " + Path("open") + " --audio " + Path("open/sound.wav")), 0)
+      << err;
+  const auto open = Files(dir / "open");
+  ASSERT_EQ(open.size(), 41u);
+  for (const char *closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    fs::remove_all(dir / "closed");
+    const std::string command = std::string(VORN_RECORD_PROGRAM) + " --frames 20 --grid --out " +
+                                Path("closed") + " --audio " + Path("closed/sound.wav") +
+                                " </dev/null >/dev/null " + closed;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(Files(dir / "closed") == open);
+  }
+}
+TEST_F(RecordRun, AssetsGoOnlyIntoAFolderWithoutThemUnlessForced) {
+  ASSERT_EQ(Record("--assets " + Path("assets")), 0) << err;
+  std::ofstream(Path("assets/sample-3.wav")) << "changed";
+  std::ofstream(Path("assets/notes.txt")) << "mine";
+  EXPECT_EQ(Record("--assets " + Path("assets")), 2);
+  EXPECT_EQ(err,
+            "vorn4019-record: " + Path("assets") +
+                " holds 14 files of the assets' names (font.ppm and more); give --force to write over them, "
+                "or another folder\n");
+  EXPECT_EQ(ReadText(dir / "assets/sample-3.wav"), "changed");
+  fs::create_directory(dir / "one");
+  std::ofstream(Path("one/scrolltext.txt")) << "mine";
+  EXPECT_EQ(Record("--assets " + Path("one")), 2);
+  EXPECT_EQ(err, "vorn4019-record: " + Path("one") +
+                     " holds 1 file of the assets' names (scrolltext.txt); give --force to write over it, or "
+                     "another folder\n");
+  ASSERT_EQ(Record("--force --assets " + Path("assets")), 0) << err;
+  ASSERT_EQ(Record("--assets " + Path("fresh")), 0) << err;
+  auto forced = Files(dir / "assets");
+  EXPECT_EQ(forced.at("notes.txt"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  forced.erase("notes.txt");
+  EXPECT_TRUE(forced == Files(dir / "fresh"));
+}
+
+TEST_F(RecordRun, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+  const std::string programs[] = {VORN_RECORD_PROGRAM, VORN_GENASSETS, VORN_GENSINTABLE};
+  for (const std::string &program : programs) {
+    const std::string name = fs::path(program).filename().string();
+    const std::vector<std::string> asks = name == "vorn4019-record"
+                                              ? std::vector<std::string>{"--help", "--version"}
+                                              : std::vector<std::string>{"--help"};
+    for (const std::string &ask : asks) {
+      for (const char *into : {">/dev/full", ">&-"}) {
+        SCOPED_TRACE(name + " " + ask + " " + into);
+        const std::string command = program + " " + ask + " " + into + " 2>" + Path("err.txt");
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(ReadText(dir / "err.txt"),
+                  name + ": cannot write to standard output: " +
+                      (into[1] == '/' ? "No space left on device" : "Bad file descriptor") + "\n");
+      }
+      const std::string command = program + " " + ask + " >" + Path("out.txt");
+      EXPECT_EQ(std::system(command.c_str()), 0);
+      EXPECT_EQ(ReadText(dir / "out.txt").rfind(ask == "--help" ? "usage: " + name : name + " 1.0.0\n", 0),
+                0u);
+    }
+  }
+}
+
+TEST_F(RecordSignal, AFrameWhoseReaderGoesIsAFailedWriteNotASignal) {
+  // A FIFO in the place of frame 1, its reader gone while the writer waits on it: the write
+  // fails with a broken pipe, which is said, and the run ends with status 1 by itself.
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(mkfifo((out / "frame-000001.ppm").c_str(), 0644), 0);
+  // Not inherited by the run, which would then hold a reader of its own FIFO.
+  const int reader = open((out / "frame-000001.ppm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Start({"--frames", "5", "--out", out.string()});
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  EXPECT_TRUE(child.WaitUntil([&] { return Waiting(reader) >= capacity; }, 30)) << "the FIFO never filled";
+  close(reader);
+  EXPECT_EQ(End(), 1) << err;
+  EXPECT_FALSE(child.Signalled());
+  EXPECT_EQ(LastLine(err),
+            "vorn4019-record: cannot write " + (out / "frame-000001.ppm").string() + ": Broken pipe");
+}
+
+TEST_F(RecordSignal, CtrlCEndsAShellLoopOfRuns) {
+  // Ctrl-C reaches the whole foreground process group: the shell and the run. Bash goes on with
+  // its loop unless the run it waited for was ended by the signal (a run that exits with 130
+  // has, to bash, dealt with the Ctrl-C itself).
+  const std::string loop = "for i in 1 2 3; do " + std::string(VORN_RECORD_PROGRAM) +
+                           " --frames 999999 --every 1000 --out " + Path("run") + "$i 2>/dev/null; done";
+  std::fflush(nullptr);
+  const pid_t shell = fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    execlp("bash", "bash", "-c", loop.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  setpgid(shell, shell);
+  child.pid = shell;
+  // Well into the first run: frame 1000 written.
+  EXPECT_TRUE(child.WaitUntil([&] { return fs::exists(dir / "run1" / "frame-000001.ppm"); }, 60));
+  ASSERT_EQ(kill(-shell, SIGINT), 0);
+  EXPECT_EQ(child.Wait(60), 128 + SIGINT);
+  kill(-shell, SIGKILL); // a run the loop went on to, when it did
+  EXPECT_FALSE(fs::exists(dir / "run2")) << "the loop went on to its second run";
+}
+
+TEST_F(RecordSignal, AnInterruptedVideoHoldsTheFramesTheLineCounts) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const fs::path video = dir / "v.mp4";
+  Start({"--frames", "999999", "--scale", "1", "--video", video.string()});
+  // ffmpeg has written a part of it.
+  EXPECT_TRUE(child.WaitUntil(
+      [&] {
+        std::error_code e;
+        return fs::file_size(video, e) > 50000 && !e;
+      },
+      60));
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(End(), 128 + SIGTERM) << err;
+  int frame = 0, shown = 0;
+  const std::string line = LastLine(err);
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "vorn4019-record: terminated at frame %d of 999999; the video of frames 1 to %d",
+                        &frame, &shown),
+            2)
+      << line;
+  EXPECT_NE(line.find(" is whole"), std::string::npos) << line;
+  EXPECT_TRUE(shown == frame || shown == frame - 1) << line;
+  EXPECT_EQ(Field(Probe(video), "nb_read_frames", 0), std::to_string(shown)) << line;
+}
+
+TEST_F(RecordRun, ASoundFileThatTakesNothingEndsTheRunAndLeavesNoVideo) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  // /dev/full fails the sound's first buffer, before a picture: the run fails, and the video,
+  // which ffmpeg made without a picture, is removed with it.
+  EXPECT_EQ(Record("--frames 5 --audio /dev/full --video " + Path("v.mp4")), 1);
+  EXPECT_EQ(err, "vorn4019-record: cannot write /dev/full: No space left on device\n");
+  EXPECT_FALSE(fs::exists(dir / "v.mp4"));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// The PSNR in dB of VIDEO, SCALE times the pictures of DIR/frame-%06d.ppm, against them enlarged
+// nearest-neighbour, by ffmpeg's psnr filter; -1 when it cannot be measured.
+double Psnr(const fs::path &frames, const fs::path &video, int32_t scale) {
+  const std::string s = std::to_string(scale);
+  const std::string command =
+      "ffmpeg -nostdin -framerate 25 -i '" + (frames / "frame-%06d.ppm").string() + "' -i '" +
+      video.string() + "' -lavfi '[0:v]scale=iw*" + s + ":ih*" + s +
+      ":flags=neighbor,format=rgb24[ref];[1:v]format=rgb24[got];[got][ref]psnr' -f null - "
+      "2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  std::string text;
+  char chunk[512];
+  for (size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    text.append(chunk, n);
+  if (pipe != nullptr) pclose(pipe);
+  const size_t at = text.find(" average:");
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 9);
+}
+
+TEST_F(RecordRun, EveryVideoIsTheSameBytesEveryRunAndKeepsTheFramesColours) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (./test.sh installs it)";
+  const std::string keys = " --keys 3:space,7:q";
+  ASSERT_EQ(Record("--frames 12 --out " + Path("frames") + keys), 0) << err;
+  for (const char *format : {"mp4", "webm"}) {
+    for (int32_t scale : {1, 2, 3}) {
+      const std::string name = "s" + std::to_string(scale) + "." + format;
+      SCOPED_TRACE(name);
+      for (const char *run : {"a-", "b-"})
+        ASSERT_EQ(
+            Record("--frames 12 --scale " + std::to_string(scale) + keys + " --video " + Path(run + name)), 0)
+            << err;
+      const std::vector<uint8_t> first = ReadBytes(dir / ("a-" + name));
+      EXPECT_GT(first.size(), 1000u);
+      EXPECT_TRUE(first == ReadBytes(dir / ("b-" + name))) << "two runs gave different bytes";
+      const double psnr = Psnr(dir / "frames", dir / ("a-" + name), scale);
+      EXPECT_GE(psnr, 35.0);
+      std::printf("%s: PSNR %.2f dB\n", name.c_str(), psnr);
+    }
   }
 }
 

@@ -16,7 +16,10 @@
 // the same bytes. A fault of a source ends the run with status 1 and one line naming its place
 // (source.h); a wrong command line with the usage and status 2.
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "core/process.h"
 
 #include "tools/assets/font.h"
 #include "tools/assets/recipe.h"
@@ -24,7 +27,14 @@
 #include "tools/assets/sounds.h"
 #include "tools/assets/source.h"
 
+static const char usage[] = "usage: genassets font FONT.txt OUT.inc [OUT.ppm]\n"
+                            "       genassets sounds SOUNDS.txt OUT.inc\n"
+                            "       genassets sounds-compact SOUNDS.txt OUT.inc\n"
+                            "       genassets text SCROLL.txt OUT.inc\n";
+
 int main(int argc, char **argv) {
+  if (!PROCESSOpenStandard()) return 1; // before anything is opened
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("genassets", usage);
   if (argc == 4 || argc == 5) {
     const std::string mode = argv[1];
     const char *source = argv[2], *output = argv[3];
@@ -44,9 +54,6 @@ int main(int argc, char **argv) {
       return 0;
     }
   }
-  std::fprintf(stderr, "usage: genassets font FONT.txt OUT.inc [OUT.ppm]\n"
-                       "       genassets sounds SOUNDS.txt OUT.inc\n"
-                       "       genassets sounds-compact SOUNDS.txt OUT.inc\n"
-                       "       genassets text SCROLL.txt OUT.inc\n");
+  std::fputs(usage, stderr);
   return 2;
 }

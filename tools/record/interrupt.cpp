@@ -38,3 +38,31 @@ void INTERRUPTForget(int signal) {
 void INTERRUPTIgnore(void) {
   Set(SIG_IGN);
 }
+
+const char *INTERRUPTName(int signal) {
+  switch (signal) {
+  case SIGINT:
+    return "interrupted by Ctrl-C";
+  case SIGTERM:
+    return "terminated";
+  case SIGHUP:
+    return "hung up";
+  case SIGPIPE:
+    return "stopped by a broken pipe";
+  default:
+    return "stopped";
+  }
+}
+
+void INTERRUPTEnd(int signal) {
+  if (signal != SIGINT && signal != SIGTERM && signal != SIGHUP) return;
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+}

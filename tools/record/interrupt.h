@@ -21,3 +21,12 @@ void INTERRUPTForget(int signal);
 // Ignores the four signals from now on, keeping the one noted: a run that stops writes its last
 // line and closes its files without a second signal cutting it short.
 void INTERRUPTIgnore(void);
+// How the run's last line names SIGNAL: "interrupted by Ctrl-C" (SIGINT), "terminated"
+// (SIGTERM), "hung up" (SIGHUP), "stopped by a broken pipe" (SIGPIPE), "stopped" otherwise.
+const char *INTERRUPTName(int signal);
+// Once the files are finished: ends the process by SIGNAL (SIGINT, SIGTERM or SIGHUP) with its
+// default action, so that the parent sees a child the signal ended (a shell's loop stops at the
+// first Ctrl-C) while $? still reads 128 + N. Returns for any other signal, a broken pipe
+// among them (a standard error read by a program that ended asks the run to stop, not to be
+// reported to the shell as killed): the caller then exits with 128 + N itself.
+void INTERRUPTEnd(int signal);

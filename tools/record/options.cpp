@@ -25,18 +25,23 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "\n"
     "  --frames N      run N frames, 1 to 999999 (at 25 frames per second, 40 ms each)\n"
     "  --out DIR       the folder for the pictures; made when missing\n"
-    "  --every K       write frames K, 2K, 3K, ... only (default 1: every frame), numbered\n"
-    "                  1, 2, 3, ...: file n holds frame n x K\n"
+    "  --every K       write frames K, 2K, 3K, ... only (default 1: every frame, at most N),\n"
+    "                  numbered 1, 2, 3, ...: file n holds frame n x K\n"
     "  --grid          also write the character grids\n"
     "  --format F      ppm (default) or png, for the pictures and grids\n"
     "  --force         DIR may hold frames or grids of an earlier run: remove them first\n"
-    "  --audio FILE    also write the sound\n"
+    "  --audio FILE    also write the sound; - for standard output when it is a file (a\n"
+    "                  WAV's header is written last: no pipe or terminal)\n"
     "  --video FILE    also make a video of every frame with the sound, through ffmpeg\n"
     "                  (found on PATH); the name's ending picks the format: .mp4 is H.264\n"
     "                  and AAC, .webm VP9 and Opus\n"
-    "  --scale N       the video's pictures N times as large, 1 to 16 (default 2)\n"
-    "  --keys LIST     press keys: FRAME:KEY,... acting in that frame, one key per frame\n"
-    "  --assets DIR    write the built-in assets into DIR instead of running\n"
+    "  --scale N       the video's pictures N times as large, 1 to 16 (default 2); an odd N\n"
+    "                  gives 4:4:4 colour, which many players (Firefox, Safari, hardware\n"
+    "                  decoders) do not play: 4:2:0 would smear the colours there\n"
+    "  --keys LIST     press keys: FRAME:KEY,..., one key per frame; a key changes the picture\n"
+    "                  from the next frame on (the demo applies a frame's key at its end)\n"
+    "  --assets DIR    write the built-in assets into DIR instead of running; with --force\n"
+    "                  over files of their names there\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -52,9 +57,13 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "  with --assets DIR:    font.ppm, sample-0.txt to sample-5.txt, sample-0.wav to\n"
     "                        sample-5.wav, scrolltext.txt\n"
     "A run never mixes with an earlier one: when DIR holds frame or grid files, the run is\n"
-    "refused unless --force is given. To make a video of the files of --out yourself:\n"
-    "  ffmpeg -framerate 25 -i DIR/frame-%06d.ppm -i FILE -pix_fmt yuv420p video.mp4\n"
-    "with -framerate 25/K for --every K (its sound then no longer fits the pictures).\n"
+    "refused unless --force is given. To make the video of --video from the files of --out\n"
+    "yourself, for N frames and --scale 2:\n"
+    "  ffmpeg -framerate 25 -i DIR/frame-%06d.ppm -i FILE -vf scale=512:512:flags=neighbor \\\n"
+    "         -pix_fmt yuv420p -t SECONDS video.mp4\n"
+    "with SECONDS N / 25, which ends the sound with the pictures; at an odd scale\n"
+    "-pix_fmt yuv444p -crf 18 in place of -pix_fmt yuv420p; -framerate 25/K for --every K\n"
+    "(its sound then no longer fits the pictures).\n"
     "\n"
     "Keys (KEY in --keys) and what they do in the demo:\n"
     "  esc       ends the run once its frame is written\n"
@@ -70,12 +79,14 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "line at every tenth of the run. A file that cannot be written ends the run: it is\n"
     "removed and one line says why. An interrupt, a terminate or hang-up signal, or a\n"
     "standard error that closes ends the run as well: the frame being written is finished\n"
-    "or removed, the WAV and the video are closed with what they hold, and one line says how\n"
-    "far the run got.\n"
+    "or removed, the WAV and the video are closed with what they hold, one line says how far\n"
+    "the run got, and the run then ends by that signal itself (a shell's loop stops there).\n"
     "Exit status: 0 done (also when esc ended the run), 1 a file could not be written, ffmpeg\n"
-    "failed or is missing, or the scene could not be set up, 2 bad arguments or an --out\n"
-    "holding an earlier run, 128 + N ended by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,\n"
-    "141 SIGPIPE).\n";
+    "failed or is missing, the scene could not be set up or this text could not be written,\n"
+    "2 bad arguments or an output refused before the run (a folder holding an earlier run,\n"
+    "outputs that would write over one another, a video name without .mp4 or .webm or in no\n"
+    "folder, a sound file that cannot be seeked), 128 + N ended by signal N (130 Ctrl-C,\n"
+    "143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).\n";
 
 namespace {
 
@@ -240,10 +251,10 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
   }
   if (options->assets != nullptr) {
     if (frames || every || keys || options->out || options->audio || options->grid || format || scale ||
-        options->video || options->force)
+        options->video)
       return Refuse(options, message, size,
                     "--assets writes the built-in assets instead of running; "
-                    "it takes no other option");
+                    "it takes no other option but --force");
     return options;
   }
   if (frames == nullptr) return Refuse(options, message, size, "--frames N is required");
@@ -283,6 +294,9 @@ RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, i
       return Refuse(options, message, size, "--every needs a whole number from 1 to %d, not '%s'",
                     RECOPTIONS_MAX_FRAMES, every);
   }
+  if (options->every > options->frames)
+    return Refuse(options, message, size, "--every %d is more than --frames %d: no frame would be written",
+                  options->every, options->frames);
   if (keys != nullptr) {
     char reason[160];
     if (!ParseKeys(options, keys, reason, sizeof reason)) return Refuse(options, message, size, "%s", reason);

@@ -2,15 +2,17 @@
 //
 //   --frames N     frames to run, 1 to 999999 (required unless --assets)
 //   --out DIR      folder for the pictures (--out, --video or both, unless --assets)
-//   --every K      pictures of frames K, 2K, 3K, ... (default 1), numbered 1, 2, 3, ...
+//   --every K      pictures of frames K, 2K, 3K, ... (default 1, at most N), numbered 1, 2, 3, ...
 //   --grid         also the character grid of those frames
 //   --format F     ppm (default) or png: the files of --out
-//   --force        --out may hold an earlier run's files; they are removed first
-//   --audio FILE   the sound as a WAV file
+//   --force        --out may hold an earlier run's files; they are removed first (with
+//                  --assets: the assets are written over files of their names)
+//   --audio FILE   the sound as a WAV file; "-" for standard output
 //   --video FILE   every frame and the sound as a video, made by ffmpeg
 //   --scale N      the video's pictures N times as large, 1 to 16 (default 2)
 //   --keys LIST    FRAME:KEY,... one key per frame
-//   --assets DIR   write the built-in assets instead of running; takes no other option
+//   --assets DIR   write the built-in assets instead of running; takes no other option but
+//                  --force
 //   --help         the help text: usage, options, files written, keys
 //   --version      the version
 //

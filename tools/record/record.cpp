@@ -6,8 +6,10 @@
 //
 // Exit status: 0 done (also when the key list's esc ended the run), 1 a file could not be
 // written, ffmpeg is missing or failed, or the scene could not be set up, 2 bad arguments
-// (usage on standard error) or an --out holding an earlier run, 128 + N ended by signal N
-// (tools/record/interrupt.h) with every file left whole.
+// (usage on standard error) or an output refused before anything is made (an --out holding an
+// earlier run, outputs that would write over one another, a bad video name, an unseekable sound
+// file), 128 + N ended by signal N (tools/record/interrupt.h) with every file left whole: the
+// process then dies by SIGINT, SIGTERM or SIGHUP itself, and exits with 141 after SIGPIPE.
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -20,9 +22,12 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/sample.h"
+#include "core/process.h"
 #include "core/txt.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -57,6 +62,7 @@ struct Run {
   uint64_t start;            // the virtual clock when frame 1 began, in microseconds
   int32_t frame;             // the frame running or last run, 1-based; 0 before the first
   int32_t whole;             // the last frame whose files (and picture of the video) are whole
+  int32_t shown;             // the last frame the video holds a picture of (its last one completed)
   int32_t written;           // pictures and grids written whole
   int32_t levels;            // folders made for --out (OUTPUTMakeFolder)
   uint8_t failed;            // 1 once a write failed and was said
@@ -93,12 +99,34 @@ std::string FramePath(const char *dir, const char *prefix, int32_t frame, const 
   return std::string(dir) + name;
 }
 
-// Opens the sound file; false after saying why.
+// 1 when the sound goes to standard output (--audio -).
+bool SoundToStandardOutput(const char *name) {
+  return name != nullptr && std::strcmp(name, "-") == 0;
+}
+
+// Says that the sound could not be written, for the errno value ERROR, and removes the file
+// made of it (never standard output's). Returns false.
+bool SoundFailed(const char *name, int error) {
+  if (!SoundToStandardOutput(name)) return OUTPUTFail(name, error);
+  OUTPUTSay("cannot write the sound to standard output: %s",
+            error != 0 ? std::strerror(error) : "the write failed");
+  return false;
+}
+
+// Opens the sound file, or standard output for "-" (checked seekable before); false after
+// saying why.
 bool OpenWav(const char *name) {
-  if (!OUTPUTWritable(name)) return false;
   errno = 0;
-  run.wav = WAVOpen(name);
-  if (run.wav == nullptr) return OUTPUTFail(name, errno);
+  if (SoundToStandardOutput(name)) {
+    const int fd = dup(1);
+    std::FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr && fd >= 0) close(fd);
+    run.wav = WAVOpenStream(file);
+  } else {
+    if (!OUTPUTWritable(name)) return false;
+    run.wav = WAVOpen(name);
+  }
+  if (run.wav == nullptr) return SoundFailed(name, errno);
   VTIMESetSink(ToSound, nullptr);
   return true;
 }
@@ -111,14 +139,15 @@ bool CloseWav(bool keep) {
   const uint8_t closed = WAVClose(&run.wav);
   const int error = errno;
   const char *name = run.options->audio;
+  const bool standard = SoundToStandardOutput(name);
   if (closed) {
-    if (!keep) std::remove(name);
+    if (!keep && !standard) std::remove(name);
     return true;
   }
   if (run.failed) {
-    std::remove(name);
+    if (!standard) std::remove(name);
   } else {
-    OUTPUTFail(name, error);
+    SoundFailed(name, error);
     run.failed = 1;
   }
   return false;
@@ -139,9 +168,12 @@ bool FinishVideo(bool keep) {
 // or a signal cut one short.
 bool WriteFrame(const RECOPTIONS &options, int32_t frame) {
   if (run.wav != nullptr && run.wav->failed) return CloseWav(false);
-  if (run.video != nullptr && !VIDEOShow(run.video, ::frame, VTIMEMicroseconds() - run.start)) {
-    if (INTERRUPTSignal() != 0) return false;
-    return FinishVideo(false);
+  if (run.video != nullptr) {
+    const int64_t before = run.video->pictures;
+    const bool shown = VIDEOShow(run.video, ::frame, VTIMEMicroseconds() - run.start);
+    // A picture begun is completed when the video ends, also when a signal cut it short.
+    if (run.video->pictures > before) run.shown = frame;
+    if (!shown) return INTERRUPTSignal() != 0 ? false : FinishVideo(false);
   }
   if (options.out == nullptr || frame % options.every != 0) return true;
   const int32_t number = frame / options.every;
@@ -176,24 +208,38 @@ bool FinishRun(bool ok) {
   return ok;
 }
 
+// "no frame", "frame 1" or "frames 1 to N".
+std::string FramesUpTo(int32_t last) {
+  if (last <= 0) return "no frame";
+  return last == 1 ? "frame 1" : "frames 1 to " + std::to_string(last);
+}
+
 // Ends a run that a signal stopped: every file written whole stays, the WAV's header counts
-// the sound written so far, the video ends on its last whole picture; one line says how far
-// the run got. The status for the signal, 128 + its number.
+// the sound written so far, the video ends on its last whole picture; one line names the
+// signal and says how far the run got. The status for the signal, 128 + its number.
 int FinishInterrupted(int signal) {
   INTERRUPTIgnore();
   const uint32_t sound = run.wav != nullptr ? run.wav->bytes : 0;
   const bool wav = run.wav != nullptr;
+  const bool video = run.video != nullptr;
   ProgressEnd();
   CloseWav(true);
   FinishVideo(true);
   if (run.written == 0 && run.options->out != nullptr) OUTPUTUnmakeFolder(run.options->out, run.levels);
-  char frames[64] = "no frame";
-  if (run.whole == 1) std::snprintf(frames, sizeof frames, "frame 1");
-  if (run.whole > 1) std::snprintf(frames, sizeof frames, "frames 1 to %d", run.whole);
-  char seconds[64] = "";
-  if (wav) std::snprintf(seconds, sizeof seconds, " and %.1f s of sound", sound / 2.0 / WAV_FREQUENCY);
-  OUTPUTSay("interrupted at frame %d of %d; %s%s %s whole", run.frame > 0 ? run.frame : 1,
-            run.options->frames, frames, seconds, run.whole <= 1 && !wav ? "is" : "are");
+  std::vector<std::string> parts;
+  if (run.options->out != nullptr) parts.push_back(FramesUpTo(run.whole));
+  if (video) parts.push_back("the video of " + FramesUpTo(run.shown));
+  if (wav) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.1f s of sound", sound / 2.0 / WAV_FREQUENCY);
+    parts.push_back(seconds);
+  }
+  std::string whole;
+  for (size_t i = 0; i < parts.size(); i++)
+    whole += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  const bool one = parts.size() == 1 && (video || run.whole <= 1);
+  OUTPUTSay("%s at frame %d of %d; %s %s whole", INTERRUPTName(signal), run.frame > 0 ? run.frame : 1,
+            run.options->frames, whole.c_str(), one ? "is" : "are");
   return 128 + signal;
 }
 
@@ -221,10 +267,35 @@ bool WriteAssets(const char *dir, int32_t *written) {
                          (base + "scrolltext.txt").c_str());
 }
 
+// The names --assets writes, for the refusal of a folder that holds one: font.ppm first.
+std::vector<std::string> AssetNames(void) {
+  std::vector<std::string> names = {"font.ppm"};
+  for (int32_t i = 0; i < sampletable.count; i++) {
+    for (const char *suffix : {".txt", ".wav"}) names.push_back("sample-" + std::to_string(i) + suffix);
+  }
+  names.push_back("scrolltext.txt");
+  return names;
+}
+
 // --assets DIR: the folder is made only once it is known it can be, and taken back when not
-// one file could be written into it.
-int Assets(const char *dir) {
+// one file could be written into it. A folder that holds a file of the assets' names is
+// refused (2) unless FORCE asks for them to be written over.
+int Assets(const char *dir, bool force) {
   if (!OUTPUTCanMakeFolder(dir)) return 1;
+  int32_t held = 0;
+  std::string first;
+  for (const std::string &name : AssetNames()) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(dir) / name, error)) continue;
+    if (held++ == 0) first = name;
+  }
+  if (held > 0 && !force) {
+    OUTPUTSay(
+        "%s holds %d file%s of the assets' names (%s%s); give --force to write over %s, or another folder",
+        dir, held, held == 1 ? "" : "s", first.c_str(), held == 1 ? "" : " and more",
+        held == 1 ? "it" : "them");
+    return 2;
+  }
   const int32_t levels = OUTPUTMakeFolder(dir);
   if (levels < 0) return 1;
   int32_t written = 0;
@@ -294,29 +365,118 @@ bool FolderOfExists(const char *file) {
   return std::filesystem::exists(folder.empty() ? std::filesystem::path(".") : folder, error);
 }
 
-// 1 when A and B name the same place, whether or not it exists yet.
-bool SamePlace(const char *a, const char *b) {
+// Where NAME leads, whether or not it exists yet: its symbolic links followed (a dangling one
+// to where a write would create the file), "." and ".." taken out. Empty when it cannot be told.
+std::filesystem::path Place(const char *name) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::path(a), error);
-  const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::path(b), error);
-  return !error && (pa == pb || pa / "" == pb / "");
+  fs::path path = fs::absolute(fs::path(name), error);
+  for (int links = 0; !error && links < 40 && fs::is_symlink(path, error); links++) {
+    const fs::path target = fs::read_symlink(path, error);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  path = fs::weakly_canonical(path, error);
+  return error ? fs::path() : path;
+}
+
+// 1 when A and B name the same place.
+bool SamePlace(const std::filesystem::path &a, const std::filesystem::path &b) {
+  return !a.empty() && !b.empty() && (a == b || a / "" == b / "");
+}
+
+// 1 when FILE is a name a run writes into the folder DIR (a frame or grid, PPM, PGM or PNG).
+bool RunFileIn(const std::filesystem::path &file, const std::filesystem::path &dir) {
+  return !file.empty() && OUTPUTIsRunFile(file.filename().c_str()) && SamePlace(file.parent_path(), dir);
+}
+
+// The file that standard output is, for --audio -, by the name the system gives it; empty for
+// a pipe or a terminal, which are refused before.
+std::filesystem::path StandardOutputPlace(void) {
+  char name[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/fd/1", name, sizeof name - 1);
+  if (n <= 0 || name[0] != '/') return {};
+  name[n] = 0;
+  return Place(name);
 }
 
 // The outputs that would write over one another: 2 after saying which, else 0.
 int Clash(const RECOPTIONS &options) {
+  namespace fs = std::filesystem;
+  const fs::path out = options.out != nullptr ? Place(options.out) : fs::path();
+  const fs::path audio = options.audio == nullptr               ? fs::path()
+                         : SoundToStandardOutput(options.audio) ? StandardOutputPlace()
+                                                                : Place(options.audio);
+  const fs::path video = options.video != nullptr ? Place(options.video) : fs::path();
   const struct {
-    const char *a, *b, *what;
-  } pairs[] = {{options.audio, options.out, "--audio %s is the folder of --out"},
-               {options.video, options.out, "--video %s is the folder of --out"},
-               {options.video, options.audio, "--video %s is the file of --audio"}};
-  for (const auto &p : pairs) {
-    if (p.a == nullptr || p.b == nullptr || !SamePlace(p.a, p.b)) continue;
+    bool clash;
+    const char *name, *what;
+  } cases[] = {{SamePlace(audio, out), options.audio, "--audio %s is the folder of --out"},
+               {SamePlace(video, out), options.video, "--video %s is the folder of --out"},
+               {SamePlace(video, audio), options.video, "--video %s is the file of --audio"},
+               {RunFileIn(audio, out), options.audio, "--audio %s is a frame or grid name of --out"},
+               {RunFileIn(video, out), options.video, "--video %s is a frame or grid name of --out"}};
+  for (const auto &c : cases) {
+    if (!c.clash) continue;
     char why[PATH_MAX + 64];
-    std::snprintf(why, sizeof why, p.what, p.a);
+    std::snprintf(why, sizeof why, c.what, c.name);
     std::fprintf(stderr, "%s: %s: give each its own name\n", program, why);
     return 2;
   }
   return 0;
+}
+
+// The video's name: an ending that names a format made here, in a folder that is there and
+// takes files, not a folder itself. 2 after saying what is wrong, else 0.
+int CheckVideo(const char *name) {
+  namespace fs = std::filesystem;
+  if (name == nullptr) return 0;
+  const fs::path folder = fs::path(name).has_parent_path() ? fs::path(name).parent_path() : fs::path(".");
+  std::error_code error;
+  const char *why = nullptr;
+  if (VIDEOFormat(name) == nullptr) {
+    OUTPUTSay("--video %s: the name must end in %s, which picks the format", name, VIDEO_FORMATS);
+    return 2;
+  }
+  if (fs::is_directory(name, error)) {
+    why = "it is a folder";
+  } else if (!fs::is_directory(folder, error)) {
+    OUTPUTSay("--video %s: the folder %s is not there", name, folder.c_str());
+    return 2;
+  } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    OUTPUTSay("--video %s: the folder %s takes no files: %s", name, folder.c_str(), std::strerror(errno));
+    return 2;
+  } else if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
+    why = std::strerror(errno);
+  }
+  if (why == nullptr) return 0;
+  OUTPUTSay("--video %s: cannot write it: %s", name, why);
+  return 2;
+}
+
+// The sound's file must take a WAV, whose header is written last, once its size is known: a
+// pipe, a terminal or a file opened for appending cannot. 2 after saying so, else 0.
+int CheckAudio(const char *name) {
+  if (name == nullptr) return 0;
+  const char *why = nullptr;
+  int fd = -1;
+  if (SoundToStandardOutput(name)) {
+    if (PROCESSWasClosed(1)) why = "standard output is closed";
+    fd = 1;
+  } else {
+    struct stat info;
+    if (stat(name, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return 0;
+    // A device may be seekable (/dev/null); a FIFO or a socket never is.
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  }
+  if (why == nullptr && (fd < 0 || lseek(fd, 0, SEEK_CUR) < 0))
+    why = "a pipe or a terminal cannot take a WAV, whose header is written last";
+  if (why == nullptr && (fcntl(fd, F_GETFL) & O_APPEND) != 0)
+    why = "a file opened for appending (>>) cannot take a WAV, whose header is written last";
+  if (fd > 2) close(fd);
+  if (why == nullptr) return 0;
+  OUTPUTSay("--audio %s: %s; give a file name%s", name, why,
+            SoundToStandardOutput(name) ? ", or send standard output into a file with >" : "");
+  return 2;
 }
 
 // A folder holding an earlier run's pictures is refused (2, after saying so) unless --force
@@ -339,6 +499,8 @@ int EarlierRun(const RECOPTIONS &options, bool remove) {
 // made on.
 int Record(const RECOPTIONS &options) {
   if (int status = Clash(options)) return status;
+  if (int status = CheckVideo(options.video)) return status;
+  if (int status = CheckAudio(options.audio)) return status;
   if (options.video != nullptr && !VIDEOFindProgram()) {
     OUTPUTSay("--video needs %s, which is not on PATH (Debian's package ffmpeg)", VIDEO_PROGRAM);
     return 1;
@@ -350,7 +512,8 @@ int Record(const RECOPTIONS &options) {
   run.options = &options;
   INTERRUPTCatch();
   const bool audiofirst =
-      options.audio != nullptr && (options.out == nullptr || FolderOfExists(options.audio));
+      options.audio != nullptr &&
+      (options.out == nullptr || SoundToStandardOutput(options.audio) || FolderOfExists(options.audio));
   if (audiofirst && !OpenWav(options.audio)) return 1;
   if (options.out != nullptr) {
     run.levels = OUTPUTMakeFolder(options.out);
@@ -376,6 +539,9 @@ int Record(const RECOPTIONS &options) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+  // Before any file is opened: a closed standard error would otherwise be the first file, and
+  // the progress lines would go into it.
+  if (!PROCESSOpenStandard()) return 1;
   // Past a file-size limit a write then fails with its reason, said like any other, instead
   // of the signal ending the run with a file cut short.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -387,14 +553,16 @@ int main(int argc, char *argv[]) {
   }
   int status = 0;
   if (options->help) {
-    std::fputs(RECOPTIONSHelp, stdout);
+    status = PROCESSAnswer(program, RECOPTIONSHelp);
   } else if (options->version) {
-    std::fputs(RECOPTIONSVersion, stdout);
+    status = PROCESSAnswer(program, RECOPTIONSVersion);
   } else if (options->assets != nullptr) {
-    status = Assets(options->assets);
+    status = Assets(options->assets, options->force);
   } else {
     status = Record(*options);
   }
   RECOPTIONSFree(&options);
+  // The files are finished: a signal that stopped the run now ends the process as its own.
+  if (status == 128 + INTERRUPTSignal()) INTERRUPTEnd(INTERRUPTSignal());
   return status;
 }

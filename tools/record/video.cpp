@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <strings.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +25,8 @@
 extern char **environ;
 
 const char VIDEO_PROGRAM[] = "ffmpeg";
+const char VIDEO_FORMATS[] = ".mp4 (H.264 and AAC) or .webm (VP9 and Opus)";
+const char VIDEO_THREADS[] = "4";
 
 namespace {
 
@@ -124,6 +129,27 @@ void RemoveFile(const char *name) {
 
 } // namespace
 
+const char *VIDEOFormat(const char *name) {
+  if (name == nullptr) return nullptr;
+  const char *dot = std::strrchr(name, '.');
+  const char *slash = std::strrchr(name, '/');
+  if (dot == nullptr || (slash != nullptr && dot < slash)) return nullptr;
+  for (const char *format : {"mp4", "webm"}) {
+    if (strcasecmp(dot + 1, format) == 0) return format;
+  }
+  return nullptr;
+}
+
+VIDEOCOLOUR VIDEOColour(const char *name, int32_t scale) {
+  const char *format = VIDEOFormat(name);
+  const bool h264 = format != nullptr && std::strcmp(format, "mp4") == 0;
+  // An even scale lays every picture pixel over whole 2 x 2 blocks, so 4:2:0 loses no colour.
+  if (scale % 2 == 0) return {"yuv420p", nullptr};
+  // H.264 in 4:4:4 needs a finer quantiser than its default (23) to keep the text's edges as
+  // 4:2:0 keeps them at an even scale; VP9's default keeps them already.
+  return {"yuv444p", h264 ? "18" : nullptr};
+}
+
 uint8_t VIDEOFindProgram(void) {
   const char *path = std::getenv("PATH");
   if (path == nullptr) return 0;
@@ -171,17 +197,24 @@ VIDEO *VIDEOStart(const char *name, int32_t rate, int32_t scale) {
                               std::to_string(VIDEO_SIDE * scale) + ":flags=neighbor";
   const std::string framerate = std::to_string(rate);
   const std::string frequency = std::to_string(VIDEO_FREQUENCY);
+  const VIDEOCOLOUR colour = VIDEOColour(name, scale);
   // Each input is raw and fully described, so ffmpeg need not look ahead into it: a look at
-  // the sound's first seconds would wait on pictures it does not read meanwhile.
-  // One line per input and its description.
+  // the sound's first seconds would wait on pictures it does not read meanwhile. The output
+  // is bit-exact (no encoder versions, no random stream identifiers of the WebM muxer) and
+  // encoded by a fixed number of threads, whose count changes H.264's bytes: the same run
+  // gives the same file on any machine.
+  // One line per input and its description, then the output's.
   // clang-format off
-  const char *const argv[] = {
+  std::vector<const char *> argv = {
       VIDEO_PROGRAM, "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
       "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size.c_str(), "-framerate", framerate.c_str(),
       "-probesize", "32", "-i", "pipe:0",
       "-f", "s16le", "-ar", frequency.c_str(), "-ac", "1", "-probesize", "32", "-i", "pipe:3",
-      "-vf", enlarge.c_str(), "-pix_fmt", "yuv420p", output.c_str(), nullptr};
+      "-vf", enlarge.c_str(), "-pix_fmt", colour.pixels,
+      "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-threads", VIDEO_THREADS};
   // clang-format on
+  if (colour.quality != nullptr) argv.insert(argv.end(), {"-crf", colour.quality});
+  argv.insert(argv.end(), {output.c_str(), nullptr});
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pictures[0], 0);
@@ -197,7 +230,7 @@ VIDEO *VIDEOStart(const char *name, int32_t rate, int32_t scale) {
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
   const int spawned = posix_spawnp(&video->child, VIDEO_PROGRAM, &actions, &attributes,
-                                   const_cast<char *const *>(argv), environ);
+                                   const_cast<char *const *>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pictures[0]);

@@ -2,7 +2,12 @@
 // as raw 256 x 256 RGB through its standard input, the sound as raw 16-bit mono PCM at
 // 44100 Hz through a second pipe (its descriptor 3), and ffmpeg encodes them into the file,
 // picking the formats by the file's name (.mp4: H.264 and AAC, .webm: VP9 and Opus), the
-// pictures enlarged nearest-neighbour and in 4:2:0 colour, which every player takes.
+// pictures enlarged nearest-neighbour. At an even scale the colour is 4:2:0, which every player
+// takes and which loses nothing there: each picture pixel covers whole 2 x 2 chroma blocks. At
+// an odd scale 4:2:0 would blend neighbouring pixels' colours (blue text going dark, red bars
+// with pink fringes), so the colour is 4:4:4 there, which browsers other than Chromium's and
+// many hardware players do not play: give an even scale (the default, 2) for those. The bytes
+// depend only on the run: ffmpeg writes bit-exact output with a fixed number of threads.
 //
 // The video runs at a fixed rate. A picture is written for every period of the video that
 // starts before the end of the frame it shows, so a frame of the demo at 25 per second fills two
@@ -54,6 +59,22 @@ constexpr int32_t VIDEO_SIDE = 256;
 
 // The program that makes the video, looked up on PATH.
 extern const char VIDEO_PROGRAM[];
+// The endings the video's name may have, said in a refusal: ".mp4 (H.264 and AAC) or ...".
+extern const char VIDEO_FORMATS[];
+// The encoder threads ffmpeg is given, whatever the machine: H.264's bytes depend on it.
+extern const char VIDEO_THREADS[];
+
+// How a video's colour is stored: ffmpeg's pixel format and its -crf, null for the encoder's
+// default.
+struct VIDEOCOLOUR {
+  const char *pixels;  // "yuv420p" or "yuv444p"
+  const char *quality; // "-crf" value, or null
+};
+
+// "mp4" or "webm" for a NAME ending in .mp4 or .webm (in any case), else null: the formats made.
+const char *VIDEOFormat(const char *name);
+// The colour of a video NAME whose pictures are enlarged SCALE times (see above).
+VIDEOCOLOUR VIDEOColour(const char *name, int32_t scale);
 
 // 1 when VIDEO_PROGRAM is an executable file in one of PATH's folders.
 uint8_t VIDEOFindProgram(void);

@@ -38,19 +38,28 @@ void Header(uint8_t *header, uint32_t bytes) {
 
 } // namespace
 
-WAV *WAVOpen(const char *name) {
-  if (name == nullptr) return nullptr;
+WAV *WAVOpenStream(std::FILE *file) {
+  if (file == nullptr) return nullptr;
   auto *wav = static_cast<WAV *>(std::calloc(1, sizeof(WAV)));
-  if (wav == nullptr) return nullptr;
-  wav->file = std::fopen(name, "wb");
+  const int64_t start = std::ftell(file);
   uint8_t header[WAV_HEADER_SIZE];
   Header(header, 0);
-  if (wav->file == nullptr || std::fwrite(header, 1, sizeof header, wav->file) != sizeof header) {
-    if (wav->file != nullptr) std::fclose(wav->file);
+  if (wav == nullptr || start < 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header) {
+    const int error = errno;
+    std::fclose(file);
     std::free(wav);
+    errno = error;
     return nullptr;
   }
+  wav->file = file;
+  wav->start = start;
   return wav;
+}
+
+WAV *WAVOpen(const char *name) {
+  if (name == nullptr) return nullptr;
+  std::FILE *file = std::fopen(name, "wb");
+  return file != nullptr ? WAVOpenStream(file) : nullptr;
 }
 
 uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
@@ -77,7 +86,7 @@ uint8_t WAVClose(WAV **wav) {
   int32_t error = w->error;
   // The header goes in even after a failed write, so that what did arrive stays readable.
   errno = 0;
-  if (std::fseek(w->file, 0, SEEK_SET) != 0 ||
+  if (std::fseek(w->file, static_cast<long>(w->start), SEEK_SET) != 0 ||
       std::fwrite(header, 1, sizeof header, w->file) != sizeof header) {
     if (ok) error = errno;
     ok = 0;

@@ -18,6 +18,7 @@ struct WAV {
   uint32_t bytes;  // data bytes written after the header
   uint8_t failed;  // 1 once a write was refused or went wrong; WAVClose then reports it
   int32_t error;   // the errno value of the first failed write; 0 when none, or none was given
+  int64_t start;   // where the header begins in the file: 0, or where a stream given stood
 };
 
 // The file format.
@@ -30,6 +31,9 @@ constexpr uint32_t WAV_MAX_DATA = 0xFFFFFFFFu - 36u - 1u;
 // Creates or truncates NAME and writes the header. Null when the file cannot be made, with
 // errno telling why.
 WAV *WAVOpen(const char *name);
+// The same into FILE, open for writing and seekable (standard output redirected to a file),
+// from where it stands; the record owns FILE from here on, and closes it on a failure too.
+WAV *WAVOpenStream(std::FILE *file);
 // Appends BYTES bytes of 16-bit little-endian frames (BYTES even). Returns 1; 0 for a null
 // argument, an odd count, data past WAV_MAX_DATA or a failed write, which also marks the file
 // failed and writes nothing more.
