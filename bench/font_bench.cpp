@@ -27,7 +27,7 @@ void ConsoleOurs(benchmark::State &state) {
   FONT *font = FONTNew();
   font->width = 8;
   font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage);
+  font->image = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage);
   IMG *frame = IMGNew();
   IMGResize(frame, kSide, kSide);
   font->target = frame;
@@ -48,7 +48,7 @@ void ConsoleOurs(benchmark::State &state) {
 BENCHMARK(ConsoleOurs)->Name("Console/ours");
 
 void ConsolePeer(benchmark::State &state) {
-  IMG *sheet = IMGParsePNM(fontimage, sizeof fontimage);
+  IMG *sheet = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage);
   SDL_Surface *glyphs = SDL_CreateRGBSurface(SDL_SWSURFACE, sheet->width, sheet->height, 32, 0x00FF0000u,
                                              0x0000FF00u, 0x000000FFu, 0);
   SDL_Surface *frame =

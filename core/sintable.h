@@ -24,7 +24,8 @@ struct SINTABLE {
 // The one table.
 extern const SINTABLE SINTABLEData;
 
-// The names the users read: the mask, the size and the values of SINTABLEData.
+// The names the users read: the mask, the size and the values of SINTABLEData. They are this
+// module's own names, the only unprefixed ones of the library besides FPS's.
 inline constexpr const int32_t &sinmask = SINTABLEData.mask;
 inline constexpr const int32_t &sinsize = SINTABLEData.size;
 inline constexpr const int16_t (&sintable)[1024] = SINTABLEData.values;

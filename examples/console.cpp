@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/process.h"
+#include "options.h"
 #include "platform/fps.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
@@ -36,9 +37,10 @@ void ScrollUp(void) {
   BYTEMAPFillRect(grid, 0, kRows - 1, kColumns, 1, ' ');
 }
 
-// The keyboard gives the low byte of a key's symbol, not a character: letters arrive lower case
-// whatever the shift key says, Return is 13, Backspace 8, and a key beyond them may alias a
-// printable one (the left shift key, symbol 304, arrives as 48, the digit 0).
+// Types CHARACTER, what the key typed (the scene's `typed`, not its code: the code is the low
+// byte of the key's symbol, lower case whatever Shift says, and a key beyond the printable ones
+// may alias one, as the left Shift key, symbol 304, gives 48, the digit 0). Return is 13,
+// Backspace 8; a key that types nothing is 0 and does nothing.
 void Type(uint8_t key) {
   if (key == 13 || column == kColumns) {
     column = 0;
@@ -57,7 +59,7 @@ int32_t Frame(void) {
   const int32_t key = SCENEKey(scene);
   if (key == SCENE_END) return 0;
   BYTEMAPSetPixel(grid, column, row, ' '); // the cursor is drawn anew after typing
-  if (key != 0) Type(static_cast<uint8_t>(key));
+  if (scene->typed != 0) Type(scene->typed);
   // The cursor blinks twice a second at 25 frames per second.
   if (framecount % 25 < 13) BYTEMAPSetPixel(grid, column, row, '_');
 
@@ -81,7 +83,9 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("console", "usage: console\n");
+  if (const int answered = ExampleSceneHelp(argc, argv, "console", "usage: console\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
   scene = SCENENew("console", kColumns * 8, kRows * 8);

@@ -14,6 +14,7 @@
 
 #include "core/process.h"
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/img_draw.h"
 #include "scene/scene.h"
 
@@ -92,7 +93,9 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("drawing", "usage: drawing\n");
+  if (const int answered = ExampleSceneHelp(argc, argv, "drawing", "usage: drawing\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
   scene = SCENENew("drawing", 256, 256);

@@ -86,8 +86,8 @@ int main(int argc, char **argv) {
   }
   font->width = 8;
   font->height = 8;
-  font->image = IMGParsePNM(fontimage, sizeof fontimage); // the font owns its image from here on
-  IMGResize(banner, columns * 8, rows * 8);               // refused, the banner keeps its old size
+  font->image = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage); // the font owns its image from here on
+  IMGResize(banner, columns * 8, rows * 8); // refused, the banner keeps its old size
   if (!font->image || banner->width != columns * 8 || banner->height != rows * 8) {
     FONTFree(&font);
     IMGFree(&banner);

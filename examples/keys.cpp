@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/process.h"
+#include "options.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/quit.h"
@@ -91,7 +92,9 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("keys", "usage: keys\n");
+  if (const int answered = ExampleSceneHelp(argc, argv, "keys", "usage: keys\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
   scene = SCENENew("keys", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;

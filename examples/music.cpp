@@ -19,6 +19,7 @@
 #include "audio/music.h"
 #include "core/array.h"
 #include "core/process.h"
+#include "options.h"
 #include "platform/backend.h"
 #include "platform/sdlsnd.h"
 #include "program/assets.h"
@@ -100,9 +101,9 @@ uint8_t Start(SCENE *) {
   if (sound != nullptr) SDLSNDFree(&sound); // first: it plays the old generator's loop
   if (music != nullptr) MUSICFree(&music);
   if ((music = MUSICNew()) == nullptr) return std::fprintf(stderr, "music: out of memory\n"), 0;
-  const int32_t count = givencount > 0 ? givencount : sampletable.count;
+  const int32_t count = givencount > 0 ? givencount : ASSETSSounds.count;
   for (int32_t i = 0; i < count; i++) {
-    SAMPLE *copy = SAMPLECopy(givencount > 0 ? given[i] : &sampletable.records[i]);
+    SAMPLE *copy = SAMPLECopy(givencount > 0 ? given[i] : &ASSETSSounds.records[i]);
     if (givencount == 0) SAMPLEShiftRight(copy, 1);
     if (copy != nullptr && !MUSICAddSAMPLE(music, copy)) SAMPLEFree(&copy);
   }
@@ -114,8 +115,10 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return PROCESSAnswer("music", "usage: music [SOUND.raw...]\n");
+  if (const int answered =
+          ExampleSceneHelp(argc, argv, "music", "usage: music [SOUND.raw...]\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   for (int i = 1; i < argc; i++) {
     if (argv[i][0] == '-')
       return std::fprintf(stderr, "music: no option %s (usage: music [SOUND.raw...])\n", argv[i]), 2;

@@ -1,7 +1,9 @@
 // The command line the examples share, as the usual Unix tools read it: options come before the
 // file names, "--" ends them (so a file name may begin with '-'), --help or -h prints the usage
 // and what the program does, and an unknown option is one line and status 2 before anything is
-// read or written.
+// read or written. The scenes answer --help and -h with what they show and their keys, from the
+// one list of the scenes (examples/scenes.txt), which the build hands each one as VORN_SCENE_SHOWS
+// and VORN_SCENE_KEYS.
 #pragma once
 
 #include <cstdio>
@@ -61,4 +63,16 @@ inline int ExampleFileName(const EXAMPLEARGS &args, const char *name) {
                "that begins with '-'\n%s",
                args.program, name, args.usage);
   return 2;
+}
+
+// What a scene's --help says after its usage.
+#define EXAMPLE_SCENE_HELP                                                                                   \
+  "Shows " VORN_SCENE_SHOWS ".\nKeys: " VORN_SCENE_KEYS ".\nESC or the window's close button ends it.\n"
+
+// A scene's answer to --help or -h as its only argument: USAGE and HELP (EXAMPLE_SCENE_HELP) on
+// standard output, with PROCESSAnswer's status (0, or 1 when standard output did not take it).
+// -1 when ARGV asks for something else, for the scene to read.
+inline int ExampleSceneHelp(int argc, char **argv, const char *program, const char *usage, const char *help) {
+  if (argc != 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0)) return -1;
+  return PROCESSAnswer(program, (std::string(usage) + help).c_str());
 }

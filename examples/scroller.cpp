@@ -13,6 +13,7 @@
 
 #include "core/process.h"
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
 #include "text/scrltxty.h"
@@ -72,11 +73,21 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    return PROCESSAnswer("scroller", "usage: scroller [TEXT]\n");
-  if (argc > 2 || (argc == 2 && argv[1][0] == '\0'))
-    return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [TEXT])\n"), 2;
-  if (argc == 2) text = argv[1];
+  if (const int answered =
+          ExampleSceneHelp(argc, argv, "scroller", "usage: scroller [--] [TEXT]\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
+  // Option-like words are options, as in every example: a TEXT that begins with '-' follows "--".
+  int first = 1;
+  if (first < argc && std::strcmp(argv[first], "--") == 0) {
+    first++;
+  } else if (first < argc && argv[first][0] == '-' && argv[first][1] != '\0') {
+    return std::fprintf(stderr, "scroller: unknown option '%s' (usage: scroller [--] [TEXT])\n", argv[first]),
+           2;
+  }
+  if (argc - first > 1 || (argc - first == 1 && argv[first][0] == '\0'))
+    return std::fprintf(stderr, "scroller: takes one TEXT, not empty (usage: scroller [--] [TEXT])\n"), 2;
+  if (argc - first == 1) text = argv[first];
   // One turn of the sine table (1024 steps) per table, in whole cells: 3 cells of sway either
   // way across, 9 rows of swing up and down about the middle row.
   for (int32_t i = 0; i < 64; i++) sway[i] = sintable[i * 1024 / 64] * 3 / 32767;

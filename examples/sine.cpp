@@ -13,6 +13,7 @@
 
 #include "core/process.h"
 #include "core/sintable.h"
+#include "options.h"
 #include "raster/img_draw.h"
 #include "scene/scene.h"
 
@@ -74,7 +75,9 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("sine", "usage: sine\n");
+  if (const int answered = ExampleSceneHelp(argc, argv, "sine", "usage: sine\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
   scene = SCENENew("sine", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;

@@ -15,6 +15,7 @@
 #include "core/process.h"
 #include "core/random.h"
 #include "effects/qix.h"
+#include "options.h"
 #include "raster/bytemap_draw.h"
 #include "scene/scene.h"
 
@@ -74,7 +75,9 @@ uint8_t Start(SCENE *) {
 
 int main(int argc, char *argv[]) {
   if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("trails", "usage: trails\n");
+  if (const int answered = ExampleSceneHelp(argc, argv, "trails", "usage: trails\n", EXAMPLE_SCENE_HELP);
+      answered >= 0)
+    return answered;
   if (argc > 1)
     return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
   scene = SCENENew("trails", 256, 256);

@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+// framecount, fpsrate, fps and FPSstate are this module's own names, unprefixed as the pacing
+// has always been read; every other name a program may use as it likes.
+
 // Frames counted since start; incremented by FPSCount. The program reads it.
 extern int32_t framecount;
 // Target frames per second, set by the program; 0 or below is corrected to 1 by FPSCount.

@@ -14,6 +14,7 @@
 
 #include "core/module.h"
 #include "platform/headless.h"
+#include "platform/keylist.h"
 #include "platform/vtime.h"
 #include "raster/img.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 constexpr int32_t kMostFrames = 1000000;
 constexpr int32_t kMostKeys = 256;
-
-struct Named {
-  const char *name;
-  int32_t symbol; // SDL 1.2 key symbol; -1 for the quit request
-};
-constexpr Named kNames[] = {{"space", 32}, {"return", 13}, {"backspace", 8}, {"escape", 27}, {"quit", -1}};
 
 const char *file = nullptr; // where the picture goes
 int32_t frames = 100;
@@ -100,28 +95,15 @@ int32_t Loop(BACKENDFRAME frame, int32_t period) {
   return Photograph();
 }
 
-// Parses one "F:KEY" into the lists; false when it is not one.
-bool AddKey(const char *entry, size_t length) {
-  char *end = nullptr;
-  errno = 0;
-  const long f = std::strtol(entry, &end, 10);
-  if (end == entry || *end != ':' || errno != 0 || f < 1 || f > frames) return false;
-  const char *key = end + 1;
-  const size_t keylength = length - static_cast<size_t>(key - entry);
-  int32_t symbol = 0;
-  if (keylength == 1 && key[0] > 32 && key[0] < 127 && !(key[0] >= 'A' && key[0] <= 'Z')) symbol = key[0];
-  for (const Named &n : kNames) {
-    if (std::strlen(n.name) == keylength && std::strncmp(n.name, key, keylength) == 0) symbol = n.symbol;
-  }
-  if (symbol == 0 || eventcount == 2 * kMostKeys || quitcount == kMostKeys) return false;
-  if (symbol < 0) {
-    quits[quitcount++] = static_cast<int32_t>(f);
-    return true;
+// Adds KEY to the lists.
+void AddKey(const KEYLISTKEY &key) {
+  if (key.symbol == KEYLIST_QUIT) {
+    quits[quitcount++] = key.frame;
+    return;
   }
   // Kept in frame order, a release before a press of the same frame, so that a key pressed
   // in the frame after another's press is the one that frame's poll sees last.
-  const HEADLESSKEY added[2] = {{static_cast<int32_t>(f), symbol, 1},
-                                {static_cast<int32_t>(f) + 1, symbol, 0}};
+  const HEADLESSKEY added[2] = {{key.frame, key.symbol, 1}, {key.frame + 1, key.symbol, 0}};
   for (const HEADLESSKEY &e : added) {
     int32_t at = eventcount;
     while (at > 0 && (events[at - 1].frame > e.frame ||
@@ -131,7 +113,6 @@ bool AddKey(const char *entry, size_t length) {
     events[at] = e;
     eventcount++;
   }
-  return true;
 }
 
 } // namespace
@@ -167,15 +148,15 @@ uint8_t PICTUREPrepare(const char *picture, const char *count, const char *keys)
     frames = static_cast<int32_t>(n);
   }
   eventcount = quitcount = 0;
-  for (const char *at = keys; at != nullptr && *at != '\0';) {
-    const size_t length = std::strcspn(at, " ");
-    if (length > 0 && !AddKey(at, length)) {
-      SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
-                   static_cast<int>(length), at, static_cast<int>(frames), kMostKeys);
-      return 0;
-    }
-    at += length + (at[length] != '\0' ? 1 : 0);
+  static KEYLISTKEY given[kMostKeys];
+  KEYLISTFAULT fault{};
+  const int32_t listed = KEYLISTParse(keys, frames, nullptr, given, kMostKeys, &fault);
+  if (listed < 0) {
+    SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
+                 static_cast<int>(fault.length), fault.item, static_cast<int>(frames), kMostKeys);
+    return 0;
   }
+  for (int32_t i = 0; i < listed; i++) AddKey(given[i]);
   file = picture;
   HEADLESSDummyDrivers();
   return 1;

@@ -10,9 +10,10 @@
 //   VORN_PICTURE=FILE.ppm           where the picture goes
 //   VORN_PICTURE_FRAMES=N           frames to run, 1 to 1000000; 100 when not set
 //   VORN_PICTURE_KEYS="F:KEY ..."   KEY pressed before frame F's poll, released before F + 1's;
-//                                   KEY is one character (a, 5, +, lower case for letters) or
-//                                   space, return, backspace, escape; "quit" asks the program
-//                                   to quit as the window's close button does. Frames 1 to N.
+//                                   a key list as platform/keylist.h writes it (one character,
+//                                   lower case for letters, a name such as space or escape, or
+//                                   a key code); "quit" asks the program to quit as the window's
+//                                   close button does. Frames 1 to N, at most 256 keys.
 //
 // A program that ends itself first (its ESC, through BACKENDEnd) is photographed there, with
 // the last picture it showed, and its loop returns. A picture that cannot be written is said

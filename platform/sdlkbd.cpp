@@ -26,6 +26,41 @@ constexpr bool kTrace = VORN_SDLKBD_TRACE != 0;
 constexpr int32_t kBufferSize = 8;
 
 SDLKBD *singleton = nullptr;
+uint8_t shifts = 0;    // Shift keys held, left and right: bits 0 and 1
+bool capslock = false; // Caps Lock on, toggled by its presses
+
+// What SYMBOL types on a US layout with SHIFT held and CAPS on; 0 for none.
+uint8_t Translate(int32_t symbol, bool shift, bool caps) {
+  if (symbol == SDLK_RETURN || symbol == SDLK_BACKSPACE) return static_cast<uint8_t>(symbol);
+  if (symbol < 32 || symbol > 126) return 0;
+  if (symbol >= 'a' && symbol <= 'z') return static_cast<uint8_t>(shift != caps ? symbol - 32 : symbol);
+  static const char plain[] = "1234567890-=[]\\;',./`";
+  static const char shifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+  for (int32_t i = 0; shift && plain[i] != 0; i++) {
+    if (plain[i] == symbol) return static_cast<uint8_t>(shifted[i]);
+  }
+  return static_cast<uint8_t>(symbol);
+}
+
+// What the press of KEY types: SDL's translation when it gives one (0 for a character beyond
+// ASCII, which the font does not draw), else the keyboard's own from the keys it has seen and
+// the event's modifiers.
+uint8_t Character(const SDL_keysym &key) {
+  if (key.unicode != 0) {
+    const bool drawn = key.unicode == 8 || key.unicode == 13 || (key.unicode >= 32 && key.unicode <= 126);
+    return drawn ? static_cast<uint8_t>(key.unicode) : 0;
+  }
+  const bool shift = shifts != 0 || (key.mod & KMOD_SHIFT) != 0;
+  const bool caps = capslock || (key.mod & KMOD_CAPS) != 0;
+  return Translate(key.sym, shift, caps);
+}
+
+// Follows the Shift keys and Caps Lock through a press (DOWN) or release of SYMBOL.
+void Follow(int32_t symbol, bool down) {
+  const uint8_t bit = symbol == SDLK_LSHIFT ? 1 : symbol == SDLK_RSHIFT ? 2 : 0;
+  if (bit != 0) shifts = static_cast<uint8_t>(down ? shifts | bit : shifts & ~bit);
+  if (symbol == SDLK_CAPSLOCK && down) capslock = !capslock;
+}
 
 using Trace = vorn::platform::Trace<kTrace>;
 constexpr auto TraceLine = vorn::platform::TraceLine<kTrace>;
@@ -47,6 +82,9 @@ SDLKBD *SDLKBDNew(void) {
     return nullptr;
   }
   singleton = keyboard;
+  shifts = 0;
+  capslock = false;
+  SDL_EnableUNICODE(1);
   return keyboard;
 }
 
@@ -109,7 +147,9 @@ void SDLKBDGetKey(SDLKBD *keyboard) {
     case SDL_KEYDOWN: {
       pressed = true;
       SDLKey sym = event.key.keysym.sym;
+      Follow(sym, true);
       keyboard->buffer[0] = static_cast<uint8_t>(static_cast<uint32_t>(sym) & 0xFFu);
+      keyboard->character = Character(event.key.keysym);
       if (kTrace) {
         std::printf("keyName=%s\n", SDL_GetKeyName(sym));
         std::printf("keySym=%c\n", keyboard->buffer[0]);
@@ -117,7 +157,8 @@ void SDLKBDGetKey(SDLKBD *keyboard) {
       break;
     }
     case SDL_KEYUP:
-      if (!pressed) keyboard->buffer[0] = 0;
+      Follow(event.key.keysym.sym, false);
+      if (!pressed) keyboard->buffer[0] = keyboard->character = 0;
       break;
     default: // mouse, window and quit events are of no use here
       break;

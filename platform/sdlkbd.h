@@ -7,6 +7,13 @@
 // Key code: the low byte of SDL's key symbol (printable keys are their lower-case character,
 // ESC 27, space 32; F2, symbol 283, gives 27).
 //
+// Beside the code, `character` holds what the same press types, for a program that takes text:
+// Shift and Caps Lock applied ("H" for Shift and h, "!" for Shift and 1), 13 for Return, 8 for
+// Backspace, and 0 for a key that types nothing (Shift itself, the arrows, the function keys).
+// It is SDL's own translation where the video driver gives one (the keyboard's layout with it);
+// otherwise the keyboard follows the Shift keys held and Caps Lock's presses itself, on a US
+// layout. It is set and cleared with byte 0 of the buffer, which stays exactly as it was.
+//
 // Ownership: there is at most one keyboard per process, a singleton made by SDLKBDNew that
 // owns its buffer. It needs SDL video to be up and takes the display singleton (SDLDPY) as
 // the sign of it. Failures are reported by trace lines behind a build-time switch that is
@@ -22,10 +29,12 @@
 constexpr int32_t SDLKBD_SYMBOLS = 323;
 
 struct SDLKBD {
-  uint8_t *buffer; // 8 zeroed bytes: byte 0 is the current key code, 0 for none; 1 to 7 unused
+  uint8_t *buffer;   // 8 zeroed bytes: byte 0 is the current key code, 0 for none; 1 to 7 unused
+  uint8_t character; // what the press of byte 0 types, 32 to 126, 13 or 8; 0 for none
 };
 
-// The keyboard singleton, made on the first call; null while no display exists.
+// The keyboard singleton, made on the first call (with SDL's translation of presses into
+// characters turned on, Shift released and Caps Lock off); null while no display exists.
 SDLKBD *SDLKBDNew(void);
 // Frees the buffer and the record and sets *keyboard to null; a null address or pointer is
 // refused. A later SDLKBDNew makes a fresh keyboard.
@@ -38,7 +47,8 @@ SDLKBD *SDLKBDFromASCII(const char *text);
 int32_t SDLKBDEqual(const SDLKBD *a, const SDLKBD *b);
 // Placeholder of the module family: a keyboard is not copied; always null.
 SDLKBD *SDLKBDCopy(const SDLKBD *keyboard);
-// Drains SDL's event queue: a key press stores its code in byte 0; a key release stores 0
-// unless a key went down earlier in the same poll (the press is kept, to act once); every
-// other event (the window's quit request included) is dropped. A null keyboard is refused.
+// Drains SDL's event queue: a key press stores its code in byte 0 and what it types in
+// `character`; a key release stores 0 in both unless a key went down earlier in the same poll
+// (the press is kept, to act once); every other event (the window's quit request included) is
+// dropped. A null keyboard is refused.
 void SDLKBDGetKey(SDLKBD *keyboard);

@@ -6,24 +6,22 @@
 #include <cstring>
 
 #include "core/process.h"
+#include "program/keys.h"
 
 // VORN_VERSION, the project's version, comes from the build.
 const char PROGRAMVersion[] = "vorn4019 " VORN_VERSION "\n";
 
-const char PROGRAMHelp[] =
+namespace {
+
+constexpr char kHelpHead[] =
     "usage: vorn4019 [--help | --version]\n"
     "Plays a real-time audiovisual intro in a 256 x 256 window titled VORN4019: a 32 x 32 text\n"
     "console with three bouncing line trails, two waved scroll texts and five logos on sine\n"
     "paths, with an endless random music loop. It reads no files.\n"
     "\n"
-    "Keys:\n"
-    "  ESC        ends the demo (so do the window's close button, Ctrl-C and SIGTERM)\n"
-    "  1          scrollers off / on\n"
-    "  3          every trail switches: those on go off, those off come on\n"
-    "  q, w, e    trail 1, 2, 3 off / on\n"
-    "  space      new pictograms for the three trails\n"
-    "  5, 6       25 or 50 frames per second\n"
-    "  2          nothing visible\n"
+    "Keys:\n";
+
+constexpr char kHelpTail[] =
     "\n"
     "The SDL beneath it scales the window: SDL12COMPAT_WINDOW_SCALING=N makes it N times as\n"
     "large, SDL12COMPAT_SCALE_METHOD=nearest keeps the pixels crisp, for example\n"
@@ -34,6 +32,22 @@ const char PROGRAMHelp[] =
     "--version), 1 the window could not be opened (no display, an X server that does not answer,\n"
     "no memory), the display was lost under it, or the help or version could not be written,\n"
     "2 an argument other than these two.\n";
+
+constexpr PROGRAMKEYNOTE kHelpNotes[] = {
+    {"esc", nullptr, " (so do the window's close button, Ctrl-C and SIGTERM)"}};
+constexpr int32_t kHelpWidth = 11;
+
+constexpr int32_t kHelpSize =
+    PROGRAMHelpWrite(nullptr, kHelpHead, kHelpWidth, 0, kHelpNotes, 1, kHelpTail) + 1;
+constexpr PROGRAMTEXT<kHelpSize> kHelp = [] {
+  PROGRAMTEXT<kHelpSize> help{};
+  PROGRAMHelpWrite(help.text, kHelpHead, kHelpWidth, 0, kHelpNotes, 1, kHelpTail);
+  return help;
+}();
+
+} // namespace
+
+const char *const PROGRAMHelp = kHelp.text;
 
 uint8_t PROGRAMArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err, int *status) {
   *status = 0;

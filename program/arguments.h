@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// The --help text: usage, the keys, the window's scaling through SDL, the exit statuses.
-extern const char PROGRAMHelp[];
+// The --help text: usage, the keys (program/keys.h), the window's scaling through SDL, the exit
+// statuses.
+extern const char *const PROGRAMHelp;
 // The --version line, "vorn4019 1.0.0\n" (the project's version).
 extern const char PROGRAMVersion[];
 

@@ -32,10 +32,51 @@
 #include "platform/sdldpy.h"
 #include "platform/sdlkbd.h"
 #include "platform/sdlsnd.h"
+#include "program/assets.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "text/font.h"
 #include "text/scrltxty.h"
+
+// The demo's own data and its short names for the built-in assets (program/assets.h), kept
+// here with the demo so that a program of its own may use the same names for its own things.
+constexpr int32_t FONTIMAGE_SIZE = ASSETS_FONTIMAGE_SIZE;
+inline constexpr const uint8_t (&fontimage)[FONTIMAGE_SIZE] = ASSETSFontImage; // the font image
+constexpr int32_t SAMPLETABLE_COUNT = ASSETS_SOUND_COUNT;
+using SAMPLETABLE = ASSETSSOUNDS;
+inline constexpr const SAMPLETABLE &sampletable = ASSETSSounds; // the six sounds
+inline constexpr const char (&scrolltext)[] = ASSETSScrollText; // the scroll text
+
+// The logo, three lines of six characters: "||||||\n|VORN|\n||||||\n".
+extern const char logotext[];
+
+// Number of values in each wave table.
+constexpr int32_t WAVETABLE_COUNT = 20;
+
+// A table of scroller offsets with its count stored beside it.
+struct WAVETABLE {
+  int32_t count;                   // WAVETABLE_COUNT
+  int32_t values[WAVETABLE_COUNT]; // offsets in cells; all 0
+};
+
+// The scrollers' replacement offset tables: no horizontal wobble, and none vertical for the
+// lower scroller.
+extern const WAVETABLE xwavetable;
+extern const WAVETABLE ywavetable;
+inline constexpr const int32_t (&xwave)[WAVETABLE_COUNT] = xwavetable.values;
+inline constexpr const int32_t &xwavecount = xwavetable.count;
+inline constexpr const int32_t (&ywave)[WAVETABLE_COUNT] = ywavetable.values;
+inline constexpr const int32_t &ywavecount = ywavetable.count;
+
+// The program's identification record: "VORN4019", "20110501", the author, the toolchain tag
+// and "PROGRAM ", five 8-character texts back to back. Nothing reads it.
+extern const char programid[5 * 8 + 1];
+// The texts that follow it: a warranty disclaimer (3 lines), a rights notice (4 lines) and the
+// quotation of Article 19 of the Universal Declaration of Human Rights (13 lines). Each starts
+// with a line feed and ends each of its lines with a space and a line feed.
+extern const char programwarranty[];
+extern const char programrights[];
+extern const char programarticle[];
 
 // Window size in pixels; the grid has winwidth / 8 x winheight / 8 cells.
 extern int32_t winwidth;  // 256

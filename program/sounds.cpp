@@ -1,4 +1,4 @@
-// The built-in sounds, in an object of their own: a program that never names sampletable (the
+// The built-in sounds, in an object of their own: a program that never names ASSETSSounds (the
 // examples that play nothing) links none of their 396900 values, nor, in the web build, their
 // making at start-up.
 #include "program/assets.h"
@@ -9,7 +9,7 @@ namespace {
 // made at start-up from a compact form, before anything reads it).
 #include "program/samples.inc"
 
-static_assert(kSampleCount == SAMPLETABLE_COUNT, "program/assets/sounds.txt must hold six sounds");
+static_assert(kSampleCount == ASSETS_SOUND_COUNT, "program/assets/sounds.txt must hold six sounds");
 
 // Where record I's values start in kSampleValues.
 constexpr int32_t Start(int32_t i) {
@@ -18,7 +18,7 @@ constexpr int32_t Start(int32_t i) {
   return start;
 }
 
-static_assert(Start(SAMPLETABLE_COUNT) == sizeof kSampleValues / sizeof kSampleValues[0],
+static_assert(Start(ASSETS_SOUND_COUNT) == sizeof kSampleValues / sizeof kSampleValues[0],
               "the lengths add up to the values");
 
 // A record over the shared values. SAMPLE's values pointer is not const, but the records are
@@ -29,5 +29,5 @@ constexpr SAMPLE Record(int32_t i) {
 
 } // namespace
 
-constinit const SAMPLETABLE sampletable = {
-    SAMPLETABLE_COUNT, {Record(0), Record(1), Record(2), Record(3), Record(4), Record(5)}};
+constinit const ASSETSSOUNDS ASSETSSounds = {
+    ASSETS_SOUND_COUNT, {Record(0), Record(1), Record(2), Record(3), Record(4), Record(5)}};

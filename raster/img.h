@@ -66,7 +66,7 @@ void IMGCopyInto(const IMG *source, IMG *destination);
 IMG *IMGLoadPNM(const char *name);
 // The same from SIZE bytes at DATA; nothing beyond them is read. The byte that ends a header
 // number is examined again, and a P4 width is rounded up to a multiple of 8 (the pad bits are
-// pixels). The built-in font image: IMGParsePNM(fontimage, sizeof fontimage).
+// pixels). The built-in font image: IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage).
 IMG *IMGParsePNM(const void *data, int32_t size);
 // Writes a raw colour (P6) file: "P6\n", one comment line, "W H\n255\n", then red, green and
 // blue bytes of each pixel. 1 written; 0 (with IMGError) for a null argument, a zero size, a file

@@ -66,7 +66,7 @@ bool Open(SCENE *scene) {
              (BYTEMAPResize(scene->grid, w / 8, h / 8), scene->grid->width != w / 8)) {
     made = Say(scene, "cannot make the character grid", "out of memory");
   } else if ((scene->font = FONTNew()) == nullptr ||
-             (scene->font->image = IMGParsePNM(fontimage, sizeof fontimage)) == nullptr) {
+             (scene->font->image = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage)) == nullptr) {
     made = Say(scene, "cannot make the font", "out of memory");
   }
   if (!made) {
@@ -132,7 +132,9 @@ int32_t SCENEKey(SCENE *scene) {
   if (scene == nullptr) return 0;
   SDLKBDGetKey(scene->keyboard);
   const uint8_t key = scene->keyboard->buffer[0];
-  scene->keyboard->buffer[0] = 0; // a code is read once: the buffer keeps it until told otherwise
+  scene->typed = scene->keyboard->character;
+  // A code is read once: the keyboard keeps it until told otherwise.
+  scene->keyboard->buffer[0] = scene->keyboard->character = 0;
   if (key != 27 && !QUITRequested()) return key;
   BACKENDEnd();
   return SCENE_END;

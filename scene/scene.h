@@ -47,6 +47,7 @@ struct SCENE {
   IMG *frame;       // width x height, black at the start: the program draws here
   BYTEMAP *grid;    // width / 8 x height / 8 character codes, 0 at the start
   FONT *font;       // 8 x 8 cells of the built-in font image, drawing into frame at 0, 0
+  uint8_t typed;    // what the frame's key types (SDLKBD's character: "H" for Shift and h), 0 for none
 };
 
 // SCENEKey's answer when the run ends (ESC, or the window's quit request).
@@ -60,7 +61,8 @@ using SCENESTART = uint8_t (*)(SCENE *scene);
 // (1 to 4096 each) named TITLE (not empty). Null after one line on standard error when the start
 // fails, no window a person can see opens, or memory runs out.
 SCENE *SCENENew(const char *title, int32_t width, int32_t height);
-// Polls the keyboard once: the key code of the frame (1 to 255; 0 for none) and clears it, or
+// Polls the keyboard once: the key code of the frame (1 to 255; 0 for none) and clears it,
+// setting `typed` to what the key types, or
 // SCENE_END for ESC (code 27) or a quit request, when the run's end is asked of the back end
 // already (the desktop's ends the process there; the others stop the loop after this frame):
 // the frame then returns at once. A null scene gives 0.

@@ -3,7 +3,8 @@
 # prefix, compiles every installed header on its own, checks the installed programs, their
 # manual pages (found by man, rendered by groff without warnings) and the demo's desktop entry
 # and icon, builds examples/ and the starter project examples/starter/ against the prefix with
-# CMake (find_package) and one example with pkg-config, runs each converter on a small input and
+# CMake (find_package) and one example with pkg-config, builds a program that names its own
+# things as the demo names its data, runs each converter on a small input and
 # with bad arguments, and photographs each scene and the starter off-screen (VORN_PICTURE):
 # every scene's picture must be the one committed in docs/examples/.
 #
@@ -88,6 +89,19 @@ while IFS= read -r header; do
     fail "header $relative does not compile alone: $(head -3 "$work/err")"
   fi
 done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
+
+# A program may name its own things as the demo names its data (display, font, xwave, ...)
+# with every installed header but the demo's program/program.h included, and link beside the
+# whole library.
+find "$prefix/include/vorn4019" -name '*.h' ! -path '*/program/program.h' | sort |
+  sed "s|^$prefix/include/vorn4019/\(.*\)|#include \"\1\"|" >"$work/names.cpp"
+cat tests/program/names_probe.cpp >>"$work/names.cpp"
+read -r -a pc_static <<<"$(pkg-config --static --cflags --libs vorn4019)"
+if (cd "$work" && g++ -std=c++20 -Wall -Wextra -Werror -o names names.cpp "${pc_static[@]}") 2>"$work/err"; then
+  expect_equal "a program's own names beside the library" "$("$work/names" 2>&1)" "assets"
+else
+  fail "a program's own names clash with the library: $(grep -m3 'error' "$work/err")"
+fi
 
 # The programs, their manual pages and the demo's desktop entry and icon, where man and a
 # desktop's menu look for them.
@@ -221,11 +235,12 @@ photograph() {
 # Each scene, built against the package, shows the picture committed for it.
 while read -r name frames keys; do
   case "$name" in '' | '#'*) continue ;; esac
+  keys=${keys%%|*} # what follows is what the scene shows and its keys
   if photograph "$name" "$bin/$name" "$frames" "$keys"; then
     differ=$(compare -metric AE "docs/examples/$name.png" "$work/$name.ppm" null: 2>&1) || true
     expect_equal "$name: the committed picture" "$differ" "0"
   fi
-done <examples/pictures.txt
+done <examples/scenes.txt
 # The starter's empty scene is a black window of 256 x 256.
 if photograph starter "$work/starter/intro" 3 ""; then
   expect_equal "starter: a 256 x 256 picture" "$(sed -n 3p "$work/starter.ppm")" "256 256"

@@ -7,7 +7,7 @@
 #   docs/font.png         the font sheet, enlarged three times
 #   docs/vorn4019.png     the demo's 48 x 48 icon: four of the font's pictures (smiley, cherries,
 #                         note, star) as 2 x 2 cells enlarged three times, white transparent
-#   docs/examples/*.png   each scene of examples/ as examples/pictures.txt says: its frames run
+#   docs/examples/*.png   each scene of examples/ as examples/scenes.txt says: its frames run
 #                         off-screen with its keys (VORN_PICTURE, platform/picture.h)
 #
 #   scripts/pictures.sh
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_PICTURE_PACKAGES[@]}"
 
 vorn_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=
-scenes=$(sed -n 's/^\([a-z][a-z]*\) .*/\1/p' examples/pictures.txt)
+scenes=$(sed -n 's/^\([a-z][a-z0-9]*\) .*/\1/p' examples/scenes.txt)
 # shellcheck disable=SC2086 # one target per word
 cmake --build build -j"$(nproc)" --target vorn4019-record $scenes >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorn4019-pictures.XXXXXX")
@@ -55,9 +55,10 @@ pnmcat -tb "$work/top.ppm" "$work/bottom.ppm" | pnmenlarge 3 | pnmtopng -transpa
 mkdir -p docs/examples
 while read -r name frames keys; do
   case "$name" in '' | '#'*) continue ;; esac
+  keys=${keys%%|*} # what follows is what the scene shows and its keys
   VORN_PICTURE="$work/$name.ppm" VORN_PICTURE_FRAMES="$frames" VORN_PICTURE_KEYS="$keys" "build/examples/$name"
   pnmtopng "$work/$name.ppm" >"docs/examples/$name.png"
-done <examples/pictures.txt
+done <examples/scenes.txt
 
 ls -l docs/examples/*.png >&2
 ls -l docs/screenshot.png docs/preview.png docs/font.png docs/vorn4019.png >&2

@@ -29,13 +29,13 @@ const chromium = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
 if (!pageFolder || !built) throw new Error('set VORN_WEB_PAGE and VORN_EXAMPLES (web/test.sh does)');
 const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
 
-// The committed pictures' runs, examples/pictures.txt: NAME FRAMES F:KEY...
+// The committed pictures' runs, examples/scenes.txt: NAME FRAMES F:KEY... | SHOWS | KEYS
 const pictures = fs
-  .readFileSync(path.join(root, 'examples', 'pictures.txt'), 'utf8')
+  .readFileSync(path.join(root, 'examples', 'scenes.txt'), 'utf8')
   .split('\n')
   .filter((line) => /^[a-z]/.test(line))
   .map((line) => {
-    const [name, frames, ...keys] = line.trim().split(/\s+/);
+    const [name, frames, ...keys] = line.split('|')[0].trim().split(/\s+/);
     return { name, frames: Number(frames), keys: keys.map((k) => ({ frame: Number(k.split(':')[0]), key: k.slice(k.indexOf(':') + 1) })) };
   });
 

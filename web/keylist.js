@@ -1,16 +1,20 @@
-// A key list, as vorn4019-record's --keys takes it: FRAME:KEY items, one key per frame, each
-// acting in that frame (frames counted from 1), parted by commas. A KEY is esc, space, q, w, e,
-// a single digit, or a key code of two or more digits from 01 to 322 (the SDL key symbol; the
-// keyboard keeps its low byte, so 27 and 283 both act as ESC). The picture run's spelling is
-// read too: items parted by spaces, and a KEY of escape, return, backspace or one character
-// (lower case for letters; the comma among them, since spaces part the items), as in
-// "10:escape 20:space 25:,". A link carries the list in its fragment,
+// A key list, written the one way vorn4019-record's --keys and the picture run's
+// VORN_PICTURE_KEYS take it (platform/keylist.h): FRAME:KEY items parted by a comma or by spaces
+// (a run of spaces is one; an empty item between commas, or a comma at the end, is refused; the
+// character right after a colon belongs to the key, so "25:," presses the comma), each key
+// acting in its frame (frames counted from 1), one key per frame, as the keyboard gives. A KEY
+// is one character other than a space and an upper-case letter (its own code, as SDL 1.2's
+// symbols are the lower-case characters), a name (esc or escape, space, return, backspace,
+// shift, capslock), or a key code of two or more digits from 01 to 322 (the SDL key symbol; the
+// keyboard keeps its low byte, so 27 and 283 both act as ESC). A page has no window to close:
+// "quit" names no key here. A link carries the list in its fragment,
 // "#keys=50:1,120:space,300:6".
 //
 //   vornKeyList.parse("50:1,120:space")  { keys: [{ frame: 50, symbol: 49 }, ...] } in frame
 //                                        order, or { error: "'50:x' names no key ..." }
-//   vornKeyList.format(keys)             "50:1,120:space": in the recorder's own names, so that
-//                                        vorn4019-record --keys reads it as well
+//   vornKeyList.format(keys)             "50:1,120:space": in the recorder's own names (any
+//                                        other key as its code), so that vorn4019-record --keys
+//                                        reads it as well
 //   vornKeyList.fromHash("#keys=...")    parse of a fragment's list; { keys: [] } without one
 //   vornKeyList.link(href, keys)         HREF with its fragment set to the list
 //   vornKeyList.symbolOf(keyCode)        the SDL symbol a browser key code presses, or 0
@@ -18,7 +22,7 @@
 var vornKeyList = (function () {
   var MAX_FRAME = 999999;
   var MAX_SYMBOL = 322;
-  var NAMES = { esc: 27, escape: 27, space: 32, q: 113, w: 119, e: 101, return: 13, backspace: 8 };
+  var NAMES = { esc: 27, escape: 27, space: 32, return: 13, backspace: 8, shift: 304, capslock: 301 };
   var SHOWN = { 27: "esc", 32: "space", 113: "q", 119: "w", 101: "e" };
 
   // A whole number of decimal digits from 1 to MAX, or 0.
@@ -31,14 +35,43 @@ var vornKeyList = (function () {
   function symbolOfName(key) {
     if (Object.prototype.hasOwnProperty.call(NAMES, key)) return NAMES[key];
     // One character, its own code: a digit, a lower-case letter, a mark.
-    if (key.length === 1) return /^[!-9;-@\[-~]$/.test(key) ? key.charCodeAt(0) : 0;
+    if (key.length === 1) return /^[!-@\[-~]$/.test(key) ? key.charCodeAt(0) : 0;
     return number(key, MAX_SYMBOL);
   }
 
+  // The items of TEXT, or null for an empty item between commas or a comma at the end. The
+  // character right after a colon is the key's, whatever it is.
+  function split(text) {
+    var items = [];
+    var at = 0;
+    while (at < text.length && /\s/.test(text[at])) at++;
+    while (at < text.length) {
+      var start = at;
+      while (at < text.length && text[at] !== ":" && text[at] !== "," && !/\s/.test(text[at])) at++;
+      if (at < text.length && text[at] === ":") {
+        at++;
+        if (at < text.length && !/\s/.test(text[at])) at++;
+        while (at < text.length && text[at] !== "," && !/\s/.test(text[at])) at++;
+      }
+      var item = text.substring(start, at);
+      if (item === "") return null;
+      items.push(item);
+      var comma = false;
+      while (at < text.length && (text[at] === "," || /\s/.test(text[at]))) {
+        if (text[at] === ",") {
+          if (comma) return null;
+          comma = true;
+        }
+        at++;
+      }
+      if (comma && at === text.length) return null;
+    }
+    return items;
+  }
+
   function parse(text) {
-    // The picture run's items are parted by spaces, the recorder's by commas.
-    var parted = /\s/.test(String(text).trim()) ? /\s+/ : ",";
-    var items = String(text).trim().split(parted).filter(function (item) { return item !== ""; });
+    var items = split(String(text));
+    if (items === null) return { error: "an empty item between commas, or a comma at the end" };
     if (items.length === 0) return { error: "the key list is empty" };
     var keys = [];
     for (var i = 0; i < items.length; i++) {
@@ -49,8 +82,8 @@ var vornKeyList = (function () {
       if (frame === 0) return { error: "'" + item + "' needs a frame from 1 to " + MAX_FRAME };
       var symbol = symbolOfName(item.substring(colon + 1));
       if (symbol === 0) {
-        return { error: "'" + item + "' names no key (esc, space, a digit, q, w, e, a key code 01 to " +
-                 MAX_SYMBOL + ", or one character)" };
+        return { error: "'" + item + "' names no key (one character, esc, space, return, backspace, shift, " +
+                 "capslock, or a key code 01 to " + MAX_SYMBOL + ")" };
       }
       keys.push({ frame: frame, symbol: symbol });
     }

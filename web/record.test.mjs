@@ -40,6 +40,10 @@ describe('the key list', () => {
     // The picture run's names and single characters, the comma among them.
     { text: '3:h 25:, 28:space 46:. 49:return 50:backspace 51:+', keys: [[3, 104], [25, 44], [28, 32], [46, 46],
       [49, 13], [50, 8], [51, 43]] },
+    // The character right after a colon is the key's, a comma or a colon too; commas and spaces
+    // mixed.
+    { text: '25:,,26:q 27::', keys: [[25, 44], [26, 113], [27, 58]] },
+    { text: '  10:shift   11:capslock ', keys: [[10, 304], [11, 301]] },
   ];
   for (const c of good) {
     test(`"${c.text}" is read as the recorder reads it, and written back so`, () => {
@@ -59,8 +63,11 @@ describe('the key list', () => {
     { text: '5:323', error: "'5:323' names no key" },
     { text: '5:00', error: "'5:00' names no key" },
     { text: '5:H', error: "'5:H' names no key" }, // letters in lower case, as their symbols
-    { text: '5::', error: "'5::' names no key" },
-    { text: '5:h,6:,', error: "'6:' names no key" }, // the recorder's items are parted by commas
+    { text: '5:quit', error: "'5:quit' names no key" }, // a page has no window to close
+    { text: '5: 6:q', error: "'5:' names no key" },
+    { text: '5:h,,6:q', error: 'an empty item between commas' },
+    { text: '5:h,', error: 'a comma at the end' },
+    { text: ',5:h', error: 'an empty item between commas' },
     { text: '5:', error: "'5:' names no key" },
     { text: '5:1,5:2', error: 'frame 5 has two keys' },
     { text: '', error: 'the key list is empty' },

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +27,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kScenes[] = {"console", "scroller", "trails", "drawing", "sine", "music", "keys"};
+// A line of examples/scenes.txt, the one list of the scenes.
+struct SceneLine {
+  std::string name;
+  int32_t frames = 0;
+  std::string keys;  // the picture's, "F:KEY ..."
+  std::string shows; // what the scene shows
+  std::string about; // its keys, as its --help says them
+};
+
+std::string Trimmed(const std::string &text) {
+  const size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+  return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
+// The scenes as the list gives them, in its order.
+const std::vector<SceneLine> &SceneList() {
+  static const std::vector<SceneLine> scenes = [] {
+    std::vector<SceneLine> list;
+    std::ifstream table(std::string(VORN_SOURCE_DIR) + "/examples/scenes.txt");
+    for (std::string line; std::getline(table, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      SceneLine scene;
+      std::istringstream parts(line);
+      std::string run;
+      std::getline(parts, run, '|');
+      std::getline(parts, scene.shows, '|');
+      std::getline(parts, scene.about, '|');
+      scene.shows = Trimmed(scene.shows);
+      scene.about = Trimmed(scene.about);
+      std::istringstream fields(run);
+      fields >> scene.name >> scene.frames;
+      for (std::string key; fields >> key;) scene.keys += (scene.keys.empty() ? "" : " ") + key;
+      list.push_back(scene);
+    }
+    return list;
+  }();
+  return scenes;
+}
 // Far more than a scene's few hundred frames take, even sanitized on a loaded machine.
 constexpr int kDeadline = 120;
 
@@ -52,7 +91,7 @@ bool SameRegion(const IMG *a, const IMG *b, int32_t x, int32_t y, int32_t w, int
 
 // Whether the console cell at COLUMN, ROW shows the font's glyph CODE.
 bool CellShows(const IMG *picture, int32_t column, int32_t row, uint8_t code) {
-  static const Image font(IMGParsePNM(fontimage, sizeof fontimage));
+  static const Image font(IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage));
   const int32_t k = code * 8;
   return IMGEqual(Crop(picture, column * 8, row * 8, 8, 8).get(),
                   Crop(font.get(), k % 256, k / 256 * 8, 8, 8).get());
@@ -109,36 +148,33 @@ std::string WriteDifference(const std::string &name, const IMG *committed, const
 }
 
 TEST_F(Scenes, EachPictureIsTheCommittedOne) {
-  std::ifstream table(std::string(VORN_SOURCE_DIR) + "/examples/pictures.txt");
-  ASSERT_TRUE(table) << "examples/pictures.txt is missing";
-  int32_t checked = 0;
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, keys, key;
-    int32_t frames = 0;
-    fields >> name >> frames;
-    while (fields >> key) keys += (keys.empty() ? "" : " ") + key;
-    SCOPED_TRACE(name);
-    const std::string committed = std::string(VORN_SOURCE_DIR) + "/docs/examples/" + name + ".png";
-    const std::string converted = (dir / (name + "-committed.ppm")).string();
+  ASSERT_FALSE(SceneList().empty()) << "examples/scenes.txt is missing or empty";
+  std::set<std::string> pictures;
+  for (const auto &entry : fs::directory_iterator(std::string(VORN_SOURCE_DIR) + "/docs/examples"))
+    pictures.insert(entry.path().filename().string());
+  for (const SceneLine &scene : SceneList()) {
+    SCOPED_TRACE(scene.name);
+    const std::string committed = std::string(VORN_SOURCE_DIR) + "/docs/examples/" + scene.name + ".png";
+    const std::string converted = (dir / (scene.name + "-committed.ppm")).string();
     const ProcessRun convert = RunProcess({"convert", committed, "ppm:" + converted}, {}, 60);
     ASSERT_EQ(convert.status, 0) << "cannot read " << committed << ": " << convert.said;
     const Image expected(IMGLoadPNM(converted.c_str()));
-    const Image now = Photo(name, frames, keys);
+    const Image now = Photo(scene.name, scene.frames, scene.keys);
     ASSERT_NE(expected, nullptr);
     ASSERT_NE(now, nullptr);
     if (!IMGEqual(expected.get(), now.get()))
-      ADD_FAILURE() << WriteDifference(name, expected.get(), now.get());
-    checked++;
+      ADD_FAILURE() << WriteDifference(scene.name, expected.get(), now.get());
+    pictures.erase(scene.name + ".png");
   }
-  EXPECT_EQ(checked, static_cast<int32_t>(std::size(kScenes))) << "every scene has its picture";
+  EXPECT_TRUE(pictures.empty()) << "docs/examples/ holds a picture of no scene of the list: "
+                                << *pictures.begin();
 }
 
 // ESC and the window's close button end a scene with status 0 in the frame they come: its last
 // picture is the one of the frame before.
 TEST_F(Scenes, EscAndAQuitRequestEndTheRunAtOnce) {
-  for (const char *name : kScenes) {
+  for (const SceneLine &scene : SceneList()) {
+    const char *name = scene.name.c_str();
     const Image before = Photo(name, 29, "");
     for (const char *end : {"30:escape", "30:quit"}) {
       SCOPED_TRACE(std::string(name) + " with " + end);
@@ -172,6 +208,22 @@ TEST_F(Scenes, TheConsoleShowsWhatIsTyped) {
     SCOPED_TRACE(code);
     EXPECT_TRUE(CellShows(typed.get(), code % 32, 2 + code / 32, static_cast<uint8_t>(code)));
   }
+}
+
+// The console types what the keyboard gives: Shift and h is "H", Shift alone types nothing
+// (its code, 48, is a 0's), Caps Lock makes letters capitals until it is pressed again.
+TEST_F(Scenes, TheConsoleTypesWhatShiftAndCapsLockGive) {
+  const int32_t top = 11;
+  const Image typed = Photo(
+      "console", 60, "10:shift 10:h 13:i 16:shift 18:shift 18:1 20:capslock 22:a 24:1 26:capslock 28:a");
+  ASSERT_NE(typed, nullptr);
+  std::string shown;
+  for (int32_t column = 0; column < 8; column++) {
+    for (int32_t code = 32; code < 127; code++) {
+      if (CellShows(typed.get(), column, top, static_cast<uint8_t>(code))) shown += static_cast<char>(code);
+    }
+  }
+  EXPECT_EQ(shown, "Hi!A1a_ ");
 }
 
 TEST_F(Scenes, TrailsComeAndGoWithTheKeys) {
@@ -304,7 +356,8 @@ TEST_F(Scenes, PictureSettingsThatCannotBeFollowedAreNamed) {
 TEST_F(Scenes, WithoutADisplayEachSaysSoOnOneLine) {
   const char *lsan = std::getenv("LSAN_OPTIONS");
   const std::string quiet = "LSAN_OPTIONS=" + std::string(lsan != nullptr ? lsan : "") + ":detect_leaks=0";
-  for (const char *name : kScenes) {
+  for (const SceneLine &scene : SceneList()) {
+    const char *name = scene.name.c_str();
     SCOPED_TRACE(name);
     const ProcessRun run =
         RunProcess({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "-u",
@@ -360,12 +413,67 @@ TEST_F(Scenes, BadArgumentsGetOneLineAndStatus2) {
     EXPECT_EQ(run.said.rfind(c.starts, 0), 0u) << run.said;
     EXPECT_EQ(run.said.find('\n'), run.said.size() - 1) << "one line: " << run.said;
   }
-  for (const char *name : kScenes) {
+  for (const SceneLine &scene : SceneList()) {
+    const char *name = scene.name.c_str();
     SCOPED_TRACE(name);
     const ProcessRun help = RunProcess({Scene(name), "--help"}, {}, kDeadline);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.said, "");
   }
+}
+
+// --help and -h: the usage, what the scene shows and its keys, as the list says them.
+TEST_F(Scenes, HelpSaysWhatEachShowsAndItsKeys) {
+  for (const SceneLine &scene : SceneList()) {
+    for (const char *asked : {"--help", "-h"}) {
+      SCOPED_TRACE(scene.name + " " + asked);
+      // Standard output onto standard error, which the run keeps.
+      const ProcessRun help =
+          RunProcess({"/bin/sh", "-c", Scene(scene.name) + " " + asked + " 1>&2"}, {}, kDeadline);
+      EXPECT_EQ(help.status, 0);
+      EXPECT_EQ(help.said.rfind("usage: " + scene.name, 0), 0u) << help.said;
+      const size_t usage = help.said.find('\n') + 1;
+      EXPECT_EQ(help.said.substr(usage), "Shows " + scene.shows + ".\nKeys: " + scene.about +
+                                             ".\nESC or the window's close button ends it.\n");
+    }
+  }
+}
+
+// The scroller takes option-like words as options: an unknown one is refused, and "--" ends them
+// so that a text may begin with '-'.
+TEST_F(Scenes, TheScrollerReadsOptionsBeforeItsText) {
+  const ProcessRun bogus = RunProcess({Scene("scroller"), "--bogus"}, {}, kDeadline);
+  EXPECT_EQ(bogus.status, 2);
+  EXPECT_EQ(bogus.said, "scroller: unknown option '--bogus' (usage: scroller [--] [TEXT])\n");
+  const ProcessRun twice = RunProcess({Scene("scroller"), "--", "-a", "-b"}, {}, kDeadline);
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.said.rfind("scroller: takes one TEXT", 0), 0u) << twice.said;
+  const Image dashed = Photo("scroller", 80, "", {"--", "--bogus"});
+  const Image plain = Photo("scroller", 80, "", {"xxbogus"});
+  ASSERT_NE(dashed, nullptr);
+  ASSERT_NE(plain, nullptr);
+  // The texts differ in their first two letters only, which scroll in at the right.
+  EXPECT_FALSE(IMGEqual(dashed.get(), plain.get())) << "-- was taken as the text";
+}
+
+// The list is the one the gallery and the README show, in the same order.
+TEST(SceneList, TheGalleryAndTheReadmeShowTheListedScenes) {
+  std::string listed, gallery, readme;
+  for (const SceneLine &scene : SceneList()) listed += scene.name + ": " + scene.shows + "\n";
+  const std::string json = ReadText(std::string(VORN_SOURCE_DIR) + "/web/gallery/examples.json");
+  const std::regex entry("\"name\": \"([a-z0-9]+)\",\\s*\"shows\": \"([^\"]*)\"");
+  for (std::sregex_iterator at(json.begin(), json.end(), entry), end; at != end; ++at)
+    gallery += (*at)[1].str() + ": " + (*at)[2].str() + "\n";
+  EXPECT_EQ(gallery, listed);
+  // The README's table of the scenes: a row per scene, its picture and its source.
+  listed.clear();
+  for (const SceneLine &scene : SceneList())
+    listed += scene.name + " docs/examples/" + scene.name + ".png " + scene.name + ".cpp\n";
+  const std::string text = ReadText(std::string(VORN_SOURCE_DIR) + "/README.md");
+  const std::regex row("\\| !\\[([a-z0-9]+)\\]\\(([^)]*)\\) \\| `([^`]*)` \\|");
+  for (std::sregex_iterator at(text.begin(), text.end(), row), end; at != end; ++at)
+    readme += (*at)[1].str() + " " + (*at)[2].str() + " " + (*at)[3].str() + "\n";
+  EXPECT_EQ(readme, listed);
 }
 
 } // namespace

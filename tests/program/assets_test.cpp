@@ -1,4 +1,5 @@
 #include "program/assets.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 

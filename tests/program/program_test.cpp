@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@
 #include "platform/backend.h"
 #include "platform/fps.h"
 #include "platform/headless.h"
+#include "platform/keylist.h"
 #include "platform/vtime.h"
 #include "program/assets.h"
+#include "program/keys.h"
 #include "raster/bytemap_draw.h"
 #include "raster/img_draw.h"
 #include "tests/support/raster_picture.h"
@@ -478,6 +482,36 @@ TEST_F(ProgramTest, KeysSwitchTheEffectsAndTheRate) {
     PROGRAMKey(static_cast<int8_t>(c.code));
     EXPECT_EQ(Current(), c.after);
   }
+}
+
+// The handler acts on the keys of the one key table and on no other code: each of them changes
+// a switch, the rate or (space) the generator; every other code 1 to 127 changes none. ESC, which
+// ends the run, has its own tests.
+TEST_F(ProgramTest, TheHandlerActsOnTheKeysOfTheKeyTableAndNoOther) {
+  std::set<int32_t> listed;
+  for (const PROGRAMKEY &key : PROGRAMKeys) {
+    for (const char *name = key.names; *name != 0;) {
+      const int32_t length = static_cast<int32_t>(std::strcspn(name, " "));
+      const int32_t symbol = KEYLISTSymbol(name, length, nullptr);
+      EXPECT_GT(symbol, 0) << key.names;
+      listed.insert(symbol);
+      name += length + (name[length] == ' ' ? 1 : 0);
+    }
+  }
+  constexpr uint32_t kSeed = 0x12345678u;
+  vorn::srand(kSeed);
+  const int32_t untouched = vorn::rand();
+  const Switches start = {1, 1, 1, 0, 1, 30}; // a rate neither 5 nor 6 asks for, one trail off
+  for (int32_t code = 1; code < 128; code++) {
+    if (code == 27) continue;
+    SCOPED_TRACE(code);
+    Apply(start);
+    vorn::srand(kSeed);
+    PROGRAMKey(static_cast<int8_t>(code));
+    const bool acted = Current() != start || vorn::rand() != untouched;
+    EXPECT_EQ(acted, listed.count(code) == 1);
+  }
+  EXPECT_EQ(listed.count(27), 1u) << "ESC is in the table";
 }
 
 // Keys as they come from SDL: the keyboard keeps the low byte of the key symbol, so keys above

@@ -70,7 +70,7 @@ uint8_t Start(SCENE *made) {
 
 // The glyph of CODE as the font draws it at the top-left corner.
 bool ShowsGlyph(const IMG *picture, int32_t column, uint8_t code) {
-  IMG *font = IMGParsePNM(fontimage, sizeof fontimage);
+  IMG *font = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage);
   bool same = font != nullptr;
   for (int32_t y = 0; same && y < 8; y++) {
     for (int32_t x = 0; x < 8; x++) {

@@ -55,6 +55,15 @@ TEST(RecordOptions, AcceptedCommandLines) {
       {{"--frames", "5", "--out", "d", "--keys", "5:322"}, 5, 1, 0, "d", nullptr, nullptr, "5:322 "},
       // The last frame may be the one kept: file 1 holds it.
       {{"--frames", "5", "--out", "d", "--every", "5"}, 5, 5, 0, "d", nullptr, nullptr, ""},
+      // The picture run's spelling of the same list.
+      {{"--frames", "30", "--out", "d", "--keys", "20:space 10:escape"},
+       30,
+       1,
+       0,
+       "d",
+       nullptr,
+       nullptr,
+       "10:27 20:32 "},
       {{"--assets", "a"}, 0, 0, 0, nullptr, nullptr, "a", ""},
   };
   for (const Case &c : cases) {
@@ -166,6 +175,7 @@ TEST(RecordOptions, RefusedCommandLinesSayWhy) {
       {{"--frames", "5", "--out", "d", "--keys", "0:q"}, "'0:q' needs a frame from 1"},
       {{"--frames", "5", "--out", "d", "--keys", ":q"}, "':q' needs a frame from 1"},
       {{"--frames", "5", "--out", "d", "--keys", "3:x"}, "'3:x' names no key"},
+      {{"--frames", "5", "--out", "d", "--keys", "2:q 3:quit"}, "'quit' names no key"},
       {{"--frames", "5", "--out", "d", "--keys", "3:ESC"}, "'3:ESC' names no key"},
       {{"--frames", "5", "--out", "d", "--keys", "3:"}, "'3:' names no key"},
       {{"--frames", "5", "--out", "d", "--keys", "3:00"}, "'3:00' names no key"},

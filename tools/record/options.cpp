@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "program/keys.h"
+
 // VORN_VERSION, the project's version, comes from the build.
 const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
 
@@ -18,7 +20,9 @@ const char RECOPTIONSVersion[] = "vorn4019-record " VORN_VERSION "\n";
 
 const char RECOPTIONSUsage[] = VORN_RECORD_USAGE;
 
-const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
+namespace {
+
+constexpr char kHelpHead[] = VORN_RECORD_USAGE
     "Runs the demo's frames on a virtual clock, without a window or a sound device, and writes\n"
     "what the window would have shown and the speaker played. The same arguments give the same\n"
     "bytes.\n"
@@ -65,14 +69,9 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "-pix_fmt yuv444p -crf 18 in place of -pix_fmt yuv420p; -framerate 25/K for --every K\n"
     "(its sound then no longer fits the pictures).\n"
     "\n"
-    "Keys (KEY in --keys) and what they do in the demo:\n"
-    "  esc       ends the run once its frame is written\n"
-    "  space     new pictograms for the three trails\n"
-    "  1         scrollers off / on\n"
-    "  3         every trail switches: those on go off, those off come on\n"
-    "  q, w, e   trail 1, 2, 3 off / on\n"
-    "  5, 6      25 or 50 frames per second (a video runs at 50 when the list has a 6)\n"
-    "  2         nothing visible; other digits do nothing\n"
+    "Keys (KEY in --keys) and what they do in the demo:\n";
+
+constexpr char kHelpTail[] =
     "  NN...     a key code of two or more digits, 01 to 322 (27 is esc)\n"
     "\n"
     "Progress goes to standard error: one line updated in place on a terminal, otherwise a\n"
@@ -87,6 +86,27 @@ const char RECOPTIONSHelp[] = VORN_RECORD_USAGE
     "outputs that would write over one another, a video name without .mp4 or .webm or in no\n"
     "folder, a sound file that cannot be seeked), 128 + N ended by signal N (130 Ctrl-C,\n"
     "143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).\n";
+
+// The demo's keys (program/keys.h) as the list names them, in the recorder's words.
+constexpr PROGRAMKEYNOTE kHelpNotes[] = {
+    {"esc", "ends the run once its frame is written", nullptr},
+    {"5 6", nullptr, " (a video runs at 50 when the list has a 6)"},
+    {"2", nullptr, "; other digits do nothing"},
+};
+constexpr int32_t kHelpNoteCount = sizeof kHelpNotes / sizeof kHelpNotes[0];
+constexpr int32_t kHelpWidth = 10;
+
+constexpr int32_t kHelpSize =
+    PROGRAMHelpWrite(nullptr, kHelpHead, kHelpWidth, 1, kHelpNotes, kHelpNoteCount, kHelpTail) + 1;
+constexpr PROGRAMTEXT<kHelpSize> kHelp = [] {
+  PROGRAMTEXT<kHelpSize> help{};
+  PROGRAMHelpWrite(help.text, kHelpHead, kHelpWidth, 1, kHelpNotes, kHelpNoteCount, kHelpTail);
+  return help;
+}();
+
+} // namespace
+
+const char *const RECOPTIONSHelp = kHelp.text;
 
 namespace {
 
@@ -116,6 +136,10 @@ int32_t Number(const char *text, const char *end, int32_t max) {
   return static_cast<int32_t>(value);
 }
 
+// The single characters --keys takes: the digits and the trails' letters; the rest of the
+// keyboard does nothing in the demo, so a letter there is more likely a slip.
+constexpr char kKeyCharacters[] = "0123456789qwe";
+
 int CompareKeys(const void *a, const void *b) {
   const int32_t fa = static_cast<const RECKEY *>(a)->frame;
   const int32_t fb = static_cast<const RECKEY *>(b)->frame;
@@ -124,46 +148,39 @@ int CompareKeys(const void *a, const void *b) {
 
 // Parses LIST into options->keys; on failure writes the reason and returns 0.
 uint8_t ParseKeys(RECOPTIONS *options, const char *list, char *message, int32_t size) {
-  int32_t items = 1;
-  for (const char *c = list; *c != 0; c++) items += *c == ',';
-  options->keys = static_cast<RECKEY *>(std::calloc(static_cast<size_t>(items), sizeof(RECKEY)));
+  const int32_t items = KEYLISTCount(list);
+  options->keys =
+      static_cast<RECKEY *>(std::calloc(static_cast<size_t>(items > 0 ? items : 1), sizeof(RECKEY)));
   if (options->keys == nullptr) {
     std::snprintf(message, static_cast<size_t>(size), "--keys: out of memory");
     return 0;
   }
-  const char *item = list;
-  for (int32_t i = 0; i < items; i++) {
-    const char *end = std::strchr(item, ',');
-    if (end == nullptr) end = item + std::strlen(item);
-    const int length = static_cast<int>(end - item);
-    const char *colon = static_cast<const char *>(std::memchr(item, ':', static_cast<size_t>(end - item)));
-    if (colon == nullptr) {
-      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' is not FRAME:KEY", length, item);
-      return 0;
-    }
-    const int32_t frame = Number(item, colon, RECOPTIONS_MAX_FRAMES);
-    if (frame == 0) {
-      std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' needs a frame from 1 to %d", length,
-                    item, RECOPTIONS_MAX_FRAMES);
-      return 0;
-    }
-    char key[16] = "";
-    const int keylength = static_cast<int>(end - colon - 1);
-    if (keylength < static_cast<int>(sizeof key))
-      std::snprintf(key, sizeof key, "%.*s", keylength, colon + 1);
-    const int32_t symbol = RECKEYSymbol(key);
-    if (symbol == 0) {
-      std::snprintf(message, static_cast<size_t>(size),
-                    "--keys: '%.*s' names no key (esc, space, a digit, q, w, e, or a key code 01 to %d)",
-                    length, item, RECKEY_MAX_SYMBOL);
-      return 0;
-    }
-    options->keys[i] = {frame, symbol};
-    options->keycount = i + 1;
-    item = end + 1;
+  KEYLISTFAULT fault{};
+  const int32_t count =
+      KEYLISTParse(list, RECOPTIONS_MAX_FRAMES, kKeyCharacters, options->keys, items, &fault);
+  const int length = static_cast<int>(fault.length);
+  if (count < 0 && fault.reason == KEYLIST_NOT_FRAME_KEY) {
+    std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' is not FRAME:KEY", length, fault.item);
+    return 0;
   }
-  std::qsort(options->keys, static_cast<size_t>(items), sizeof(RECKEY), CompareKeys);
-  for (int32_t i = 1; i < items; i++) {
+  if (count < 0 && fault.reason == KEYLIST_BAD_FRAME) {
+    std::snprintf(message, static_cast<size_t>(size), "--keys: '%.*s' needs a frame from 1 to %d", length,
+                  fault.item, RECOPTIONS_MAX_FRAMES);
+    return 0;
+  }
+  for (int32_t i = 0; i < count && fault.item == nullptr; i++) {
+    // The demo has no window to close: its quit is ESC, so the list says esc.
+    if (options->keys[i].symbol == KEYLIST_QUIT) fault = {KEYLIST_NO_KEY, "quit", 4};
+  }
+  if (count < 0 || fault.item != nullptr) {
+    std::snprintf(message, static_cast<size_t>(size),
+                  "--keys: '%.*s' names no key (esc, space, a digit, q, w, e, or a key code 01 to %d)",
+                  static_cast<int>(fault.length), fault.item, RECKEY_MAX_SYMBOL);
+    return 0;
+  }
+  options->keycount = count;
+  std::qsort(options->keys, static_cast<size_t>(count), sizeof(RECKEY), CompareKeys);
+  for (int32_t i = 1; i < count; i++) {
     if (options->keys[i].frame == options->keys[i - 1].frame) {
       std::snprintf(message, static_cast<size_t>(size),
                     "--keys: frame %d has two keys; the keyboard gives one key per frame",
@@ -178,16 +195,8 @@ uint8_t ParseKeys(RECOPTIONS *options, const char *list, char *message, int32_t 
 
 int32_t RECKEYSymbol(const char *key) {
   if (key == nullptr) return 0;
-  static const struct {
-    const char *name;
-    int32_t symbol;
-  } names[] = {{"esc", 27}, {"space", 32}, {"q", 113}, {"w", 119}, {"e", 101}};
-  for (const auto &n : names) {
-    if (std::strcmp(key, n.name) == 0) return n.symbol;
-  }
-  const size_t length = std::strlen(key);
-  if (length == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
-  return length >= 2 ? Number(key, nullptr, RECKEY_MAX_SYMBOL) : 0;
+  const int32_t symbol = KEYLISTSymbol(key, static_cast<int32_t>(std::strlen(key)), kKeyCharacters);
+  return symbol > 0 ? symbol : 0;
 }
 
 RECOPTIONS *RECOPTIONSParse(int argc, const char *const argv[], char *message, int32_t size) {

@@ -17,10 +17,12 @@
 //   --version      the version
 //
 // --every, --grid, --format and --force shape the files of --out and need it; --scale needs
-// --video. Each option may also be written --name=value. A KEY is a name (esc, space, q, w, e), a
-// single digit (the digit's key: 1, 2, 3, 5 and 6 are the demo's) or a key code of two or more
-// digits, 01 to 322, standing for the SDL key symbol of that number; the keyboard keeps its
-// low byte, so 27 and 283 (F2) both act as ESC.
+// --video. Each option may also be written --name=value. The list is written as every key list is
+// (platform/keylist.h; the picture run's "10:escape 20:space" is the same as "10:esc,20:space"),
+// with these keys: a name (esc, space, return, backspace), q, w, e, a single digit (the digit's
+// key: 1, 2, 3, 5 and 6 are the demo's) or a key code of two or more digits, 01 to 322, standing
+// for the SDL key symbol of that number; the keyboard keeps its low byte, so 27 and 283 (F2)
+// both act as ESC.
 //
 // Ownership: a parsed record owns its key list; its texts point into the arguments, which the
 // caller keeps. Threading: none.
@@ -28,10 +30,11 @@
 
 #include <cstdint>
 
-struct RECKEY {
-  int32_t frame;  // the 1-based frame whose key handling sees it
-  int32_t symbol; // the SDL key symbol pressed, 1 to RECKEY_MAX_SYMBOL
-};
+#include "platform/keylist.h"
+
+// A key of the list (platform/keylist.h): frame, the 1-based frame whose key handling sees it,
+// and symbol, the SDL key symbol pressed, 1 to RECKEY_MAX_SYMBOL.
+using RECKEY = KEYLISTKEY;
 
 struct RECOPTIONS {
   int32_t frames;     // frames to run; 0 with --assets, --help or --version
@@ -55,12 +58,13 @@ constexpr int32_t RECOPTIONS_MAX_FRAMES = 999999;
 // The largest enlargement of the video's pictures.
 constexpr int32_t RECOPTIONS_MAX_SCALE = 16;
 // The largest SDL 1.2 key symbol (SDLK_LAST - 1).
-constexpr int32_t RECKEY_MAX_SYMBOL = 322;
+constexpr int32_t RECKEY_MAX_SYMBOL = KEYLIST_MAX_SYMBOL;
 
 // The usage lines, ending in a newline: what follows the reason of a refusal.
 extern const char RECOPTIONSUsage[];
-// The --help text: the usage lines, the options, the files written and the keys.
-extern const char RECOPTIONSHelp[];
+// The --help text: the usage lines, the options, the files written and the keys, whose lines
+// come from the demo's one table (program/keys.h).
+extern const char *const RECOPTIONSHelp;
 // The --version line, "vorn4019-record 1.0.0\n" (the project's version).
 extern const char RECOPTIONSVersion[];
 
