@@ -10,8 +10,9 @@
 # each example's NAME.html, NAME.js, NAME.wasm and NAME.png), each page, script, style and
 # module beside its gzip and brotli forms (FILE.gz, FILE.br), and nothing else: any static web
 # server can host it; the intro is at / and the gallery at /examples/. Installs what is
-# missing first: the build packages, Debian's emscripten and node; nothing of the page's tests
-# (web/test.sh installs those).
+# missing first: the build packages, Debian's emscripten and node, and the node packages of
+# web/package.json (the bundler and the video's muxer; Chromium for the tests web/test.sh
+# installs).
 #
 # The build: the generators of the built-in assets and the sine table are host programs, built
 # natively in build-web/host/ and imported into the cross build in build-web/wasm/.
@@ -37,6 +38,8 @@ cannot_install() {
 . scripts/deps.sh
 vorn_need_packages "${VORN_BUILD_PACKAGES[@]}" "${VORN_WEB_PACKAGES[@]}" ||
   cannot_install "the packages: ${VORN_BUILD_PACKAGES[*]} ${VORN_WEB_PACKAGES[*]}"
+# The bundler and the video's muxer, bundled into the page's folder.
+vorn_need_node_packages || cannot_install "the node packages of web/package.json"
 
 # Debian installs the JavaScript parser emcc's optimiser needs (acorn) under /usr/share/nodejs,
 # which a node from another source does not search; without it every build above -O0 fails.
@@ -54,13 +57,17 @@ emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR=ON
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 # The examples too, for the gallery (web/gallery/): one page per example under examples/.
 mapfile -t scenes < <(node web/gallery/make.mjs --names)
-cmake --build build-web/wasm -j"$jobs" --target vorn4019 "${scenes[@]}" >/dev/null
+cmake --build build-web/wasm -j"$jobs" --target vorn4019 vorn4019-video "${scenes[@]}" >/dev/null
 
 page=build-web/page
 mkdir -p "$page"
-for file in web/page.js web/page.css build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm; do
+for file in web/page.js web/page.css web/keylist.js web/replay.js web/video.js \
+  build-web/wasm/program/vorn4019.js build-web/wasm/program/vorn4019.wasm \
+  build-web/wasm/tools/record/vorn4019-video.js build-web/wasm/tools/record/vorn4019-video.wasm; do
   cmp -s "$file" "$page/$(basename "$file")" || cp "$file" "$page/"
 done
+# The video maker and its muxer, one script.
+node web/build.mjs "$page"
 node web/gallery/make.mjs "$page/examples" build-web/wasm/examples docs/examples
 # The intro's page (web/index.html with its module's size), and each text file's gzip and
 # brotli forms beside it, which the server sends to a browser that takes them.

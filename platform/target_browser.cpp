@@ -3,9 +3,15 @@
 // the window surface directly; no quit request; the page's "start again" (VORNRestart).
 //
 // The page's back end differs from SDL's table in:
+// - ticks: the offline renderer's clock, virtual time (platform/vtime.h) that only the delays
+//   move, from 0 at the start and again at each start in place (VORNRestart). Whatever reads
+//   the clock (the pacing's count, the demo's space key, which reseeds from it) reads at each
+//   frame what it reads in vorn4019-record, so a page's frames are the renderer's for any key
+//   list, space included; a pacing told that no frame ever runs late holds to the period the
+//   browser's waits give (the `keys` example shows the rate asked for).
 // - delay: a page's thread must not sleep (the browser's SDL_Delay aborts there); the delay
-//   becomes the wait from the start of this frame to the next one instead. A frame that asks
-//   for no delay is followed at once, as on the desktop.
+//   moves the clock and becomes the wait from the start of this frame to the next one. A frame
+//   that asks for no delay is followed at once, as on the desktop.
 // - openaudio: the browser's SDL hands the callback the buffer it filled last time, so every
 //   byte is set to silence before the callback fills it: an empty queue plays silence, never
 //   the last buffer again. Every buffer filled is also offered to the page, as
@@ -19,8 +25,10 @@
 //   its last picture (exit would stop nothing in a page). Then tells the page
 //   (Module.loopEnded), which gives every key back to the browser and suspends its audio, so
 //   a stopped page costs nothing; the page may start the program again (VORNRestart).
-// The clock, the device's pause, lock, unlock and close are SDL's entries: the browser's SDL runs
-// the callback on the page's own thread, from a timer, so the lock has nothing to exclude.
+// The device's pause, lock, unlock and close are SDL's entries: the browser's SDL runs the
+// callback on the page's own thread, from a timer, so the lock has nothing to exclude.
+// VORNPushKey presses a key by its SDL symbol, as vorn4019-record's --keys does, for the page's
+// replay of a key list (web/replay.js).
 //
 // The browser's SDL 1.2 declares SDL_DisplayFormat without providing it, and its
 // SDL_CreateRGBSurfaceFrom ignores the masks and the row length (red and blue would swap, pixels
@@ -43,6 +51,7 @@
 #include "platform/quit.h"
 #include "platform/restart.h"
 #include "platform/target.h"
+#include "platform/vtime.h"
 #include "raster/img.h"
 
 namespace {
@@ -52,7 +61,9 @@ BACKENDFRAME programframe = nullptr;
 BACKENDCALLBACK programcallback = nullptr;
 void *programuserdata = nullptr;
 
+// The renderer's clock moves by the delay, and the browser waits as long before the next frame.
 void WaitBeforeNextFrame(uint32_t milliseconds) {
+  VTIMESleep(milliseconds);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(milliseconds));
 }
 
@@ -108,7 +119,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BACKENDBrowserStop(void) {
 // The page's "start again" after the end (web/page.js): the program's restart (RESTARTWith).
 // 1 when the program runs again; 0 when it could not be set up again or names no restart.
 extern "C" EMSCRIPTEN_KEEPALIVE int VORNRestart(void) {
+  // The clock as at load, as the renderer's starts.
+  VTIMESet(0);
   return RESTARTRun();
+}
+
+// Puts a press of the key SYMBOL into the queue that the next frame's key poll reads. 1, or 0
+// when the queue refuses it.
+extern "C" EMSCRIPTEN_KEEPALIVE int VORNPushKey(int32_t symbol) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = SDL_KEYDOWN;
+  event.key.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = static_cast<SDLKey>(symbol);
+  return SDL_PushEvent(&event) == 0 ? 1 : 0;
 }
 
 namespace {
@@ -122,7 +147,7 @@ void EndBrowser(void) {
 // Every entry named: what is SDL's here is SDL's by choice, not by a gap in the table.
 const BACKEND kBrowser = {
     .name = "browser",
-    .ticks = BACKENDSDL.ticks,
+    .ticks = VTIMEMicroseconds,
     .delay = WaitBeforeNextFrame,
     .openaudio = OpenAudioBrowser,
     .pauseaudio = BACKENDSDL.pauseaudio,

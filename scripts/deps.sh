@@ -39,17 +39,15 @@ VORN_PICTURE_PACKAGES=(netpbm apngasm)
 # and binaryen for WebAssembly, with its own SDL 1.2) and node for the page's server.
 VORN_WEB_PACKAGES=(emscripten nodejs)
 # What the page's tests and benchmark need on top: Chromium, driven through puppeteer-core (an
-# npm package, installed by web/test.sh and scripts/webbench.sh into web/node_modules). npm
-# comes from Debian's npm package when no npm is on the PATH.
+# npm package of web/package.json). npm comes from Debian's npm package when no npm is on the
+# PATH.
 VORN_WEB_TEST_PACKAGES=(chromium)
 
-# vorn_need_web_tests: installs Chromium, npm and the node packages of web/package.json (run
-# from the repository's root). 1, saying what, when something cannot be installed.
-vorn_need_web_tests() {
-  vorn_need_packages "${VORN_WEB_TEST_PACKAGES[@]}" || {
-    echo "cannot install the packages: ${VORN_WEB_TEST_PACKAGES[*]}" >&2
-    return 1
-  }
+# vorn_need_node_packages: installs npm and the node packages of web/package.json into
+# web/node_modules (run from the repository's root): the bundler and the muxer the page's build
+# bundles into the page's folder, and the tests' puppeteer-core. 1, saying what, when something
+# cannot be installed.
+vorn_need_node_packages() {
   command -v npm >/dev/null || vorn_need_packages npm || {
     echo "cannot install npm" >&2
     return 1
@@ -58,13 +56,23 @@ vorn_need_web_tests() {
   # moved on) installs again, an unchanged one installs nothing.
   local stamp=web/node_modules/.installed-from-package-lock.json
   cmp -s web/package-lock.json "$stamp" && return 0
-  echo "Installing the node packages of the page's tests into web/node_modules" >&2
+  echo "Installing the node packages of web/package.json into web/node_modules" >&2
   # puppeteer-core never downloads a browser; the tests drive the system's chromium.
   npm ci --prefix web --no-audit --no-fund --loglevel=error >&2 || {
     echo "cannot install the node packages of web/package.json" >&2
     return 1
   }
   cp web/package-lock.json "$stamp"
+}
+
+# vorn_need_web_tests: installs Chromium and the node packages (vorn_need_node_packages). 1,
+# saying what, when something cannot be installed.
+vorn_need_web_tests() {
+  vorn_need_packages "${VORN_WEB_TEST_PACKAGES[@]}" || {
+    echo "cannot install the packages: ${VORN_WEB_TEST_PACKAGES[*]}" >&2
+    return 1
+  }
+  vorn_need_node_packages
 }
 
 # vorn_out_of_reach: 0 when a package registry that the installs above use cannot be reached

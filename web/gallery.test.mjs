@@ -125,6 +125,19 @@ describe('each example\'s page shows its native picture at the same frame', () =
       assert.deepEqual(errors, []);
       await page.close();
     });
+    if (run.keys.length === 0) continue;
+    // The same keys as a link's list, in the picture run's own spelling, pressed by the page.
+    test(`${run.name}: frame ${run.frames}, its keys a link's list`, async () => {
+      const list = encodeURIComponent(run.keys.map(({ frame, key }) => `${frame}:${key}`).join(' '));
+      const { page, errors } = await newPage(chrome.browser);
+      await page.goto(`${origin}/examples/${run.name}.html?stop=${run.frames}#keys=${list}`);
+      await waitFor(page, (n) => window.vornFrames && window.vornFrames() >= n, run.frames);
+      assert.equal(await page.$eval('#link-line', (line) => line.textContent), '', 'the list is read');
+      const shown = await canvasRGB(page);
+      assert.equal(difference(run.name, shown, nativePicture(run.name, run.frames, run.keys)), null);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
   }
 });
 

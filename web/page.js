@@ -25,6 +25,10 @@
 // beginning, in place: through its _VORNRestart, which every program built for the browser
 // has.
 //
+// Module.onFrame(n), when another script of the page sets it, is called once frame N has run,
+// and with 0 as the loop starts (again after ESC), before the first frame: web/replay.js presses
+// a link's keys from there.
+//
 // For the tests, "?stop=N" pauses the loop after frame N (counted from each start);
 // vornRunTo(M) runs on to frame M and resolves then; every sound buffer the program writes is
 // kept in vornSound. vornFrames() is the frames run since the last start, with or without it.
@@ -140,6 +144,7 @@ function vornPage(options) {
   Module.onLoopStart = function () {
     if (state === "failed") return;
     state = "running";
+    if (Module.onFrame) Module.onFrame(0);
     // Sound once the person has pressed or tapped anything, before the loop started too.
     if (!navigator.userActivation || navigator.userActivation.hasBeenActive) wake();
     // The browser's SDL opens one audio context for the page, whatever the starts.
@@ -159,6 +164,7 @@ function vornPage(options) {
   Module.postMainLoop = function () {
     frames++;
     if (frames === 1 && state === "running") say("");
+    if (Module.onFrame) Module.onFrame(frames);
     if (tests) tests.frame();
   };
 

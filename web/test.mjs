@@ -658,7 +658,8 @@ describe('the page\'s layout', () => {
         walk(await page.accessibility.snapshot());
         const labels = await page.$$eval('#keys button kbd', (all) => all.map((k) => k.textContent));
         const buttons = nodes.filter((n) => n.role === 'button').map((n) => n.name);
-        assert.equal(buttons.length, labels.length);
+        // The keys, then the link's and the video's own buttons (cancel hidden until a video is made).
+        assert.deepEqual(buttons.slice(labels.length), ['copy link', 'save video']);
         for (const [i, label] of labels.entries()) {
           assert.ok(buttons[i].startsWith(`${label} `) && buttons[i].length > label.length + 3,
             `the key "${buttons[i]}" says what ${label} does`);
@@ -670,9 +671,9 @@ describe('the page\'s layout', () => {
         if (windows[name].hasTouch) {
           // A finger's targets, and no text against the phone's edges.
           const facts = await page.evaluate(() => ({
-            keys: [...document.querySelectorAll('#keys button')].map((b) => b.getBoundingClientRect()).map((r) =>
-              [r.width, r.height]),
-            texts: [...document.querySelectorAll('.title, .lines, #keys')].map((e) => e.getBoundingClientRect())
+            keys: [...document.querySelectorAll('#keys button, .record button:not([hidden])')].map((b) => b.getBoundingClientRect())
+              .map((r) => [r.width, r.height]),
+            texts: [...document.querySelectorAll('.title, .lines, #keys, .record')].map((e) => e.getBoundingClientRect())
               .map((r) => [r.left, r.right]),
           }));
           for (const [w, h] of facts.keys) assert.ok(w >= 44 && h >= 44, `a key of ${w} x ${h} CSS px`);

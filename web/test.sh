@@ -39,7 +39,7 @@ skip() {
 
 status=0
 page=$(./web.sh --build | tail -n 1) || status=$?
-[ "$status" -ne 3 ] || skip "the web toolchain (emscripten, nodejs)"
+[ "$status" -ne 3 ] || skip "the web toolchain (emscripten, nodejs, the node packages of web/package.json)"
 [ "$status" -eq 0 ] || exit "$status"
 
 vorn_need_web_tests || skip "the page's test tools (chromium, npm, its node packages)"
@@ -53,6 +53,6 @@ trap 'rm -f "$log"' EXIT
 # The intro's page (test.mjs) and the gallery's (gallery.test.mjs), against the native build's
 # renderer and examples.
 VORN_WEB_PAGE="$page" VORN_RECORD="$recorder" VORN_EXAMPLES="$PWD/$native/examples" VORN_CHROMIUM="$chromium" \
-  node --test web/test.mjs web/gallery.test.mjs | tee "$log"
+  node --test web/test.mjs web/gallery.test.mjs web/record.test.mjs | tee "$log"
 # node's report ends on its timing; the last line says what passed, as the other phases do.
 echo "$(sed -n 's/^# pass //p' "$log") tests passed in headless Chromium"

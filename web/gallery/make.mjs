@@ -40,10 +40,17 @@ export function examplePage(example, wasmBytes) {
     .map(([code, label, does]) => `  <button type="button" data-key="${Number(code)}"><kbd>${escape(label)}</kbd> ` +
       `${escape(does)}</button>`)
     .join('\n');
+  // An example with keys gets the link that replays a run (web/replay.js): "copy link" and
+  // its line below the keys, and a link's key list pressed at its frames.
+  const hasKeys = example.keys.length > 0;
   return fill(template, {
     name: escape(example.name),
     shows: escape(example.shows),
     keys,
+    link: hasKeys ? '<div class="record"><p class="replay"><button type="button" id="copy-link">copy link</button> ' +
+      '<span id="link-line" class="link-line" role="status"></span></p></div>\n' : '',
+    replay: hasKeys ? '<script src="../keylist.js"></script>\n<script src="../replay.js"></script>\n' +
+      '<script>vornReplay();</script>' : '',
     wasmBytes: String(Number(wasmBytes)),
     extraKeys: JSON.stringify((example.extraKeys || []).map(Number)),
   });
