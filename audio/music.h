@@ -1,5 +1,18 @@
 // MUSIC: the random music generator, an endless slowly changing loop mixed from source sounds.
 //
+// Usage:
+//
+//   MUSIC *music = MUSICNew();
+//   SAMPLE *beep = SAMPLENew();
+//   SAMPLESetLength(beep, 4410); // a tenth of a second
+//   for (int32_t i = 0; i < beep->length; i++) SAMPLESetValue(beep, (i / 25) % 2 ? 6000 : -6000, i);
+//   MUSICAddSAMPLE(music, beep); // the generator owns it now
+//   for (int32_t frame = 0; frame < 600; frame++) {
+//     MUSICStep(music); // one step a frame: new sounds at frames 1 and 301, 12 s apart at 25 fps
+//     // ... queue music->output for the sound device (platform/sdlsnd.h) ...
+//   }
+//   MUSICFree(&music);
+//
 // Every `period` steps the loop `output` is rebuilt in place: each value o becomes (3o + r) >> 2,
 // where r is one source sound, chosen at random, laid in at one of 16 random offsets and wrapped
 // round the loop's end. The old loop so decays by a quarter per rebuild and the new sound enters
@@ -28,7 +41,9 @@ struct MUSIC {
 
 // The loop's length: 1.72 s at 44100 values per second.
 constexpr int32_t MUSIC_LENGTH = 75852;
-// Steps between rebuilds.
+// Steps between rebuilds. A program steps once a frame, so a new sound enters every 300 frames:
+// every 12 s at 25 frames per second, every 6 s at 50. Meanwhile the loop (1.72 s) repeats, so
+// a few seconds of music hold the first sound only, and a minute at 25 frames per second five.
 constexpr int32_t MUSIC_PERIOD = 300;
 
 // The module's debug flag: while non-zero, MUSICError prints. 0 at start, set by nothing.

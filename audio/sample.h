@@ -1,5 +1,16 @@
 // SAMPLE: a PCM sound, a growable run of signed 32-bit mono values at 44100 per second.
 //
+// Usage:
+//
+//   SAMPLE *tone = SAMPLENew();
+//   SAMPLESetLength(tone, 44100); // one second at 44100 values per second
+//   for (int32_t i = 0; i < tone->length; i++)
+//     SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i); // a square wave of 441 Hz
+//   std::FILE *raw = std::fopen("tone.raw", "wb");
+//   SAMPLEWriteRaw(tone, raw, 16, 'l'); // signed 16-bit little-endian, as the device plays it
+//   std::fclose(raw);
+//   SAMPLEFree(&tone);
+//
 // Playback sends only the low two bytes of each value (signed 16-bit), so values meant to be
 // heard stay within -32768..32767; the 32-bit width is headroom for mixing. Sums, products and
 // left shifts wrap modulo 2^32 and nothing clamps except the raw stream writer.
@@ -9,7 +20,9 @@
 // to `values` across those calls. Containers of SAMPLEs hold pointers and say who frees.
 //
 // Every operation refuses a null sample (and, where it reads values, a sample without storage),
-// calls SAMPLEError and changes nothing; results are then null, 0 or -1. All whole-sample
+// calls SAMPLEError and changes nothing; results are then null, 0 or -1. The text and raw
+// readers also leave their reason for a failure (core/reason.h): "SAMPLEFromASCII: the text says
+// 5 values but ends after 3". All whole-sample
 // operations work over the values in use (0 .. length - 1), never over spare capacity.
 //
 // Threading: none of its own. A SAMPLE that the sound output is playing is changed only with

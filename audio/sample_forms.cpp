@@ -3,6 +3,7 @@
 // audio/sample_private.h are shared with it.
 #include "audio/sample.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "audio/sample_private.h"
+#include "core/reason.h"
 
 using vorn::audio::HasStorage;
 using vorn::audio::NewWithStorage;
@@ -69,18 +71,21 @@ char *SAMPLEToASCII(const SAMPLE *sample) {
 
 SAMPLE *SAMPLEFromASCII(const char *text) {
   if (text == nullptr) {
+    REASONSet("SAMPLEFromASCII: no text");
     SAMPLEError();
     return nullptr;
   }
   const char *at = std::strstr(text, "SAMPLE");
   if (at != nullptr) at = std::strchr(at, '{');
   if (at == nullptr) {
+    REASONSet("SAMPLEFromASCII: no \"%s\" in the text", std::strstr(text, "SAMPLE") ? "{" : "SAMPLE");
     SAMPLEError();
     return nullptr;
   }
   while (*at != '\0' && !IsDigit(*at) && *at != '}') at++;
   if (*at == '}') return NewWithStorage(); // the empty form "SAMPLE{}"
   if (*at == '\0') {
+    REASONSet("SAMPLEFromASCII: the text ends before the count");
     SAMPLEError();
     return nullptr;
   }
@@ -88,6 +93,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
   for (; IsDigit(*at); at++) {
     count = count * 10 + (*at - '0');
     if (count > INT32_MAX) {
+      REASONSet("SAMPLEFromASCII: a count above 2147483647");
       SAMPLEError();
       return nullptr;
     }
@@ -101,6 +107,11 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
   for (int32_t i = 0; i < n; i++) {
     while (*at != '\0' && *at != '-' && !IsDigit(*at)) at++;
     if (*at == '\0' || sample->values == nullptr) {
+      if (*at == '\0') {
+        REASONSet("SAMPLEFromASCII: the text says %d values but ends after %d", n, i);
+      } else {
+        REASONSetSystem(ENOMEM, "SAMPLEFromASCII: cannot hold the values");
+      }
       SAMPLEError();
       SAMPLEFree(&sample);
       return nullptr;
@@ -113,6 +124,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
       const int64_t doubled = 2 * static_cast<int64_t>(sample->capacity);
       SAMPLESetCapacity(sample, doubled < n ? static_cast<int32_t>(doubled) : n);
       if (i == sample->capacity) {
+        REASONSetSystem(ENOMEM, "SAMPLEFromASCII: cannot hold %d values", n);
         SAMPLEFree(&sample);
         return nullptr;
       }
@@ -124,6 +136,7 @@ SAMPLE *SAMPLEFromASCII(const char *text) {
   if (n > 0 && sample->capacity != n) {
     SAMPLESetCapacity(sample, n);
     if (sample->capacity != n) {
+      REASONSetSystem(ENOMEM, "SAMPLEFromASCII: cannot hold %d values", n);
       SAMPLEFree(&sample);
       return nullptr;
     }
@@ -162,14 +175,20 @@ struct StreamBytes {
 SAMPLE *SAMPLEReadRaw(std::FILE *stream, int32_t width, char order, char sign) {
   if (stream == nullptr || (width != 8 && width != 16) || (order != 'b' && order != 'l') ||
       (sign != 's' && sign != 'u')) {
+    if (stream == nullptr) {
+      REASONSet("SAMPLEReadRaw: no stream");
+    } else {
+      REASONSet("SAMPLEReadRaw: %d-bit, '%c', '%c' is no raw format (8 or 16 bits, 'b' or 'l', 's' or 'u')",
+                width, order, sign);
+    }
     SAMPLEError();
     return nullptr;
   }
   SAMPLE *sample = SAMPLENew();
-  if (sample == nullptr) return nullptr;
-  SAMPLESetCapacity(sample, 1024);
-  if (sample->capacity != 1024) {
-    SAMPLEFree(&sample);
+  if (sample != nullptr) SAMPLESetCapacity(sample, 1024);
+  if (sample == nullptr || sample->capacity != 1024) {
+    REASONSetSystem(ENOMEM, "SAMPLEReadRaw: cannot hold a sample");
+    if (sample != nullptr) SAMPLEFree(&sample);
     return nullptr;
   }
   alignas(64) uint8_t buffer[kStreamBlock];
@@ -190,12 +209,14 @@ SAMPLE *SAMPLEReadRaw(std::FILE *stream, int32_t width, char order, char sign) {
     if (sample->length == sample->capacity) {
       // A stream that cannot be held whole gives nothing rather than a silent truncation.
       if (sample->capacity > INT32_MAX / 2) {
+        REASONSet("SAMPLEReadRaw: the stream holds more than a sample may (%d values)", sample->capacity);
         SAMPLEError();
         SAMPLEFree(&sample);
         return nullptr;
       }
       SAMPLESetCapacity(sample, 2 * sample->capacity);
       if (sample->length == sample->capacity) {
+        REASONSetSystem(ENOMEM, "SAMPLEReadRaw: cannot hold %lld values", 2LL * sample->capacity);
         SAMPLEFree(&sample);
         return nullptr;
       }

@@ -11,6 +11,9 @@
 #   share/man/man1/vorn4019-record.1
 #   share/applications/vorn4019.desktop,     the demo's desktop menu entry and its 48 x 48 icon
 #   share/icons/hicolor/48x48/apps/vorn4019.png
+#   share/man/man3/vorn4019.3                the index of every operation of the headers
+#   share/doc/vorn4019/examples/             the examples' sources, their CMake project, the
+#                                            starter and the Makefile built with pkg-config
 #
 # Included from the root CMakeLists.txt after every folder has made its targets. Everything
 # here is what the folders declared, nothing is inferred: the libraries vorn_library() made
@@ -67,6 +70,11 @@ if(TARGET vorn4019)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 endif()
+# The index of the library's operations, made from the headers by scripts/operations.py, and the
+# examples' sources with their own CMake project, where a newcomer starts.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorn4019/examples
+  FILES_MATCHING PATTERN "*.cpp" PATTERN "*.h" PATTERN "*.txt" PATTERN "Makefile")
 if(TARGET vorn4019-record)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/vorn4019-record.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -1,5 +1,14 @@
 // ARRAY: a growable array of untyped pointers, used as list, queue and palette.
 //
+// Usage:
+//
+//   static int one = 1, two = 2;
+//   ARRAY *list = ARRAYNew();
+//   ARRAYPush(list, &one);
+//   ARRAYPush(list, &two);
+//   for (int32_t i = 0; i < list->count; i++) std::printf("%d\n", *static_cast<int *>(ARRAYGet(list, i)));
+//   ARRAYFree(&list); // the slots only: one and two are the caller's
+//
 // Ownership: the array owns its slots, never its elements; it does not copy, free or look
 // inside what they point to, and compares them by identity. Null pointers are legal elements.
 // The capacity is 2 at creation and only ever doubles; it never shrinks.

@@ -1,6 +1,16 @@
 // CYCLE: a cursor that walks a borrowed array of equal-sized elements cyclically by a signed
 // step: a scroll text character by character, a wave table entry by entry.
 //
+// Usage:
+//
+//   const char text[] = "HELLO ";
+//   CYCLE *cursor = CYCLESet(CYCLENew(), text, 1, 6, 1); // 6 elements of 1 byte, step 1
+//   for (int i = 0; i < 8; i++) {
+//     std::putchar(*static_cast<const char *>(CYCLECurrent(cursor))); // H E L L O, space, H E
+//     CYCLEStep(cursor);
+//   }
+//   CYCLEFree(cursor);
+//
 // Ownership: the cursor never owns the array it walks. A new cursor walks a zeroed block of
 // two 32-bit elements of its own (its current element reads as 0), released with the cursor.
 // A null cursor makes every operation do nothing. CYCLE has no error print.

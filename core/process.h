@@ -7,9 +7,13 @@
 // anything else, and remembers which were closed: an answer meant for a standard output that
 // was closed is then a failure, not a write into /dev/null.
 //
+// Usage:
+//
 //   int main(int argc, char **argv) {
 //     if (!PROCESSOpenStandard()) return 1; // before any file is opened
 //     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PROCESSAnswer("prog", "usage: prog\n");
+//     return 0;
+//   }
 //
 // Ownership: the texts are borrowed for the call. Threading: main thread, at the start.
 #pragma once

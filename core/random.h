@@ -1,5 +1,11 @@
 // The system's own pseudo-random generator: one 32-bit state, 1 at process start.
 //
+// Usage:
+//
+//   vorn::srand(0xBEBE8175);               // the demo's seed: the same opening every run
+//   int32_t die = vorn::rand() % 6 + 1;     // 1 to 6
+//   std::printf("%d\n", die);
+//
 // rand() sets state = state * 214013 + 2531011 (mod 2^32) and returns (state >> 16) & 0x7FFF,
 // a value from 0 to 32767; srand(s) sets the state to s. The line trails, their characters and
 // the music draw from it, so one seed gives one opening. The names live in namespace vorn so

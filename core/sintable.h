@@ -1,6 +1,15 @@
 // The shared sine table: 1024 signed 16-bit values scaled to a 15-bit full scale, stored
 // directly after its index mask (1023) and its size (1024).
 //
+// Usage:
+//
+//   // A point on a circle of radius 100 at phase 128, an eighth of a turn (45 degrees): a phase
+//   // runs 0 to 1023 for a full turn, and a quarter turn ahead (256) gives the cosine.
+//   int32_t phase = 128;
+//   int32_t x = (100 * sintable[(phase + 256) & sinmask]) >> 15;
+//   int32_t y = (100 * sintable[phase & sinmask]) >> 15;
+//   std::printf("%d %d\n", x, y); // 70 70
+//
 // It is not a true sine: the first quarter is sin scaled by 32767 and rounded in single
 // precision, the second quarter mirrors the first about the point between 255 and 256 (so
 // 32766 at both 255 and 256, 0 at both 0 and 511, never 32767), and the second half is the

@@ -1,8 +1,12 @@
 #include "core/txt.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/reason.h"
+#include "core/save.h"
 
 int32_t TXTMaxLineLength(const char *text) {
   if (text == nullptr) return 0;
@@ -36,13 +40,28 @@ int32_t TXTLength(const char *text) {
 }
 
 int32_t TXTFileSize(const char *name) {
-  if (name == nullptr) return -1;
+  if (name == nullptr) {
+    REASONSet("TXTFileSize: no file name");
+    return -1;
+  }
   FILE *file = std::fopen(name, "rb");
-  if (file == nullptr) return -1;
+  if (file == nullptr) {
+    REASONSetSystem(errno, "%s", name);
+    return -1;
+  }
   long size = -1;
+  int error = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size < 0) error = errno;
   std::fclose(file);
-  if (size < 0 || size > INT32_MAX - 1) return -1; // the read buffer needs size + 1 bytes
+  if (size < 0) {
+    REASONSetSystem(error, "%s: cannot find its size", name);
+    return -1;
+  }
+  if (size > INT32_MAX - 1) { // the read buffer needs size + 1 bytes
+    REASONSet("%s: %ld bytes are more than the 2147483646 a text may have", name, size);
+    return -1;
+  }
   return static_cast<int32_t>(size);
 }
 
@@ -50,9 +69,13 @@ char *TXTFileRead(const char *name) {
   int32_t size = TXTFileSize(name);
   if (size < 0) return nullptr;
   auto *buffer = static_cast<char *>(std::calloc(static_cast<size_t>(size) + 1, 1));
-  if (buffer == nullptr) return nullptr;
+  if (buffer == nullptr) {
+    REASONSetSystem(ENOMEM, "%s: cannot hold its %d bytes", name, size);
+    return nullptr;
+  }
   FILE *file = std::fopen(name, "rb");
   if (file == nullptr) {
+    REASONSetSystem(errno, "%s", name);
     std::free(buffer);
     return nullptr;
   }
@@ -62,13 +85,20 @@ char *TXTFileRead(const char *name) {
   return buffer;
 }
 
-uint8_t TXTFileWrite(const char *text, const char *name) {
-  if (text == nullptr || name == nullptr) return 0;
-  FILE *file = std::fopen(name, "wb");
-  if (file == nullptr) return 0;
+namespace {
+
+uint8_t WriteText(std::FILE *file, void *context) {
+  const char *text = static_cast<const char *>(context);
   const size_t size = static_cast<size_t>(TXTLength(text));
-  const bool written = std::fwrite(text, 1, size, file) == size;
-  // The close writes what the stream still buffers, so its failure is a failed write too.
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? 1 : 0;
+  return std::fwrite(text, 1, size, file) == size ? 1 : 0;
+}
+
+} // namespace
+
+uint8_t TXTFileWrite(const char *text, const char *name) {
+  if (text == nullptr || name == nullptr) {
+    REASONSet("TXTFileWrite: %s", text == nullptr ? "no text" : "no file name");
+    return 0;
+  }
+  return SAVEFile(name, WriteText, const_cast<char *>(text));
 }

@@ -4,12 +4,21 @@
 // unchanged to the C library's fopen, in binary mode ("rb", "wb": no newline translation).
 // No state, no record, no error print. A null text counts as 0 (every count below gives 0);
 // a file that cannot be opened gives -1 from TXTFileSize, null from TXTFileRead and 0 from
-// TXTFileWrite.
+// TXTFileWrite, and each failure of the file operations leaves its reason (core/reason.h).
+//
+// Usage:
+//
+//   if (!TXTFileWrite("two\nlines\n", "notes.txt")) std::fprintf(stderr, "%s\n", REASONText());
+//   char *text = TXTFileRead("notes.txt");
+//   std::printf("%d lines, the longest %d\n", TXTLineCount(text), TXTMaxLineLength(text));
+//   std::free(text);
 //
 // Threading: reentrant.
 #pragma once
 
 #include <cstdint>
+
+#include "core/reason.h"
 
 // The length of the longest line ended by a newline; characters after the last newline are
 // not measured, so a text without a newline gives 0.
@@ -24,8 +33,8 @@ int32_t TXTFileSize(const char *name);
 // The whole file in a new zero-terminated buffer the caller frees with std::free; null when
 // the file cannot be read or the buffer cannot be allocated.
 char *TXTFileRead(const char *name);
-// Creates or truncates the file and writes TEXT's TXTLength characters, without the zero. 1 when
-// every byte was written and the file closed; 0 for a null argument, a file that cannot be
-// opened, or a write or close that failed (a disk full, a file-size limit), in which case a
-// part of the text may be in the file and the caller removes it.
+// Writes TEXT's TXTLength characters, without the zero, as the file NAME, through a temporary
+// beside it (core/save.h). 1 when every byte was written and the file is in place; 0 for a null
+// argument, a file that cannot be made, or a write that failed (a disk full, a file-size limit),
+// in which case the old file is as it was and no part of the text is left anywhere.
 uint8_t TXTFileWrite(const char *text, const char *name);

@@ -2,6 +2,22 @@
 // bounce at its edges; each frame a fan of `lines` straight lines of one character code is
 // drawn between copies of them, each copy one trail step further on and mirrored at the edges.
 //
+// Usage:
+//
+//   #include "raster/bytemap_draw.h"
+//
+//   BYTEMAP *grid = BYTEMAPNew();
+//   BYTEMAPResize(grid, 32, 32);
+//   QIX *trail = QIXNew(); // end points and speeds already drawn from vorn::rand
+//   trail->target = grid;
+//   for (int frame = 0; frame < 100; frame++) {
+//     BYTEMAPFillRect(grid, 0, 0, 32, 32, ' ');
+//     QIXDraw(trail); // 8 lines of character 120
+//     QIXStep(trail);
+//   }
+//   QIXFree(&trail);
+//   BYTEMAPFree(&grid);
+//
 // Velocity and trail step of one coordinate always share a sign: both start positive and a
 // bounce negates both, so the fan spreads the way the points move.
 //

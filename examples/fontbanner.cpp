@@ -34,10 +34,11 @@ static int Refuse(const char *why) {
   return 2;
 }
 
-// Writes IMAGE to NAME as P6. The writer checks every write and the close; a file it could
-// not finish (a full disk, a file-size limit) is removed here, and one line says why.
+// Writes IMAGE to NAME as P6. The writer checks every write and puts the file in place only
+// when it is whole: after a failure (a full disk, a file-size limit) the old file is as it was
+// and nothing else is left, so there is nothing to remove here; one line says why.
 static bool Save(const IMG *image, const char *name) {
-  // A file that may not be written is left alone: only what this program made is removed.
+  // A file that may not be written is left alone, and said so as before.
   if (access(name, F_OK) == 0 && access(name, W_OK) != 0) {
     std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name, std::strerror(errno));
     return false;
@@ -47,8 +48,6 @@ static bool Save(const IMG *image, const char *name) {
   const int error = errno;
   std::fprintf(stderr, "fontbanner: cannot write %s: %s\n", name,
                error ? std::strerror(error) : "the write failed");
-  struct stat made;
-  if (stat(name, &made) == 0 && S_ISREG(made.st_mode)) std::remove(name);
   return false;
 }
 

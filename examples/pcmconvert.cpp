@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "audio/sample.h"
+#include "core/save.h"
 #include "options.h"
 
 static const char usage[] =
@@ -56,13 +57,11 @@ static int Refuse(const char *format, const char *what) {
   return 2;
 }
 
-// Says that OUT could not be written, for the errno value ERROR (0: none known), and removes
-// what was made of it; the exit status for it.
+// Says that OUT could not be written, for the errno value ERROR (0: none known); the exit
+// status for it. The failed save left nothing to remove.
 static int Unwritten(const char *out, int error) {
   std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", out,
                error ? std::strerror(error) : "the write failed");
-  struct stat made;
-  if (stat(out, &made) == 0 && S_ISREG(made.st_mode)) std::remove(out);
   return 1;
 }
 
@@ -118,23 +117,32 @@ int main(int argc, char **argv) {
   if (to->width == 8) SAMPLEShiftRight(sample, 8);
   if (to->width == 24) SAMPLEShiftLeft(sample, 8);
   if (to->width == 32) SAMPLEShiftLeft(sample, 16);
+  // Standard output takes the bytes as they come. A named OUT is written through a temporary
+  // beside it and put in place when whole (core/save.h): a write that fails leaves an old OUT as
+  // it was and nothing else, so nothing is removed here.
   errno = 0;
-  std::FILE *out = tostdout ? stdout : std::fopen(outname, "wb");
+  SAVEFILE *save = tostdout ? nullptr : SAVEOpen(outname);
+  std::FILE *out = tostdout ? stdout : save != nullptr ? save->file : nullptr;
   if (!out) {
     SAMPLEFree(&sample);
     return std::fprintf(stderr, "pcmconvert: cannot write %s: %s\n", outname, std::strerror(errno)), 1;
   }
-  // The writer leaves a failed write in the stream's error indicator, and the close may fail
+  // The writer leaves a failed write in the stream's error indicator, and the flush may fail
   // in turn when its last bytes find no room.
+  errno = 0;
   SAMPLEWriteRaw(sample, out, to->width, to->order);
-  int failure = std::ferror(out) ? errno : 0;
+  const bool written = !std::ferror(out);
+  int failure = written ? 0 : errno;
   SAMPLEFree(&sample);
-  const bool closed = (tostdout ? std::fflush(out) : std::fclose(out)) == 0;
-  if (failure == 0 && !closed) failure = errno;
-  if (tostdout && (failure != 0 || !closed))
+  if (!tostdout) {
+    errno = failure;
+    return SAVEClose(&save, written) ? 0 : Unwritten(outname, errno);
+  }
+  const bool flushed = std::fflush(out) == 0;
+  if (failure == 0 && !flushed) failure = errno;
+  if (!written || !flushed)
     return std::fprintf(stderr, "pcmconvert: cannot write to standard output: %s\n",
                         failure ? std::strerror(failure) : "the write failed"),
            1;
-  if (failure != 0 || !closed) return Unwritten(outname, failure);
   return 0;
 }

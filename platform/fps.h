@@ -4,6 +4,10 @@
 //
 // Time is a 32-bit microsecond clock that wraps after 2^32 us; intervals are taken modulo
 // 2^32 and read as signed, so they stay right across the wrap. Sleeping never busy-waits.
+// Units, worked through: the clock, the frame period and the delay are microseconds, the sleep
+// handed to the back end milliseconds (SDL_Delay's unit), the rate frames per second. At
+// fpsrate 25 the period is 1000000 / 25 = 40000 us; a running delay of 12345 us sleeps 12 ms.
+// One MUSIC step a frame (audio/music.h) so brings a new sound every 300 / 25 = 12 s.
 //
 // The clock and the sleep are the back end's (platform/backend.h): SDL's tick counter and
 // SDL_Delay by default; tests and the offline renderer install a virtual clock there instead

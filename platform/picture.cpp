@@ -9,9 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/module.h"
 #include "platform/headless.h"
 #include "platform/keylist.h"
@@ -54,11 +51,8 @@ int32_t Photograph(void) {
     }
     SDL_UnlockSurface(screen);
   }
-  // Only what the write itself leaves is removed after it fails: a regular file that was not
-  // there or that this run may write. A folder, a device, a link or someone else's file named
-  // by mistake stays as it was.
-  struct stat before;
-  const bool ours = lstat(file, &before) != 0 || (S_ISREG(before.st_mode) && access(file, W_OK) == 0);
+  // A failed write leaves nothing to remove: the picture goes through a temporary beside the
+  // file, so an old picture stays as it was, and a folder or a device named is never removed.
   errno = 0;
   const bool written = made && IMGSavePPM(image, file);
   if (!written) {
@@ -67,7 +61,6 @@ int32_t Photograph(void) {
                  !made   ? "the program opened no window"
                  : error ? std::strerror(error)
                          : "the write failed");
-    if (made && ours) std::remove(file);
   }
   IMGFree(&image);
   return written ? 0 : 1;

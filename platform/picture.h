@@ -18,8 +18,9 @@
 // A program that ends itself first (its ESC, through BACKENDEnd) is photographed there, with
 // the last picture it showed, and its loop returns. A picture that cannot be written is said
 // on one line of standard error ("VORN_PICTURE: cannot write FILE: reason"), and the loop
-// returns 1; what the failed write left is removed, but only a regular file: a folder, a device
-// or a link named by FILE, or a file the run may not write, stays as it was.
+// returns 1; the picture is written through a temporary beside FILE (core/save.h), so a failed
+// write leaves an old FILE as it was and nothing else, and a folder, a device or a link named
+// by FILE is never removed.
 //
 // Ownership: the file name is borrowed until the run ends. Threading: main thread only.
 #pragma once

@@ -54,7 +54,7 @@ BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size) {
   return Forms::ParsePNM(data, size);
 }
 uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name) {
-  return Forms::Save(map, name, "P5\n%d %d\n255\n");
+  return Forms::Save(map, name, "P5\n%d %d\n255\n", "BYTEMAPSavePGM");
 }
 char *BYTEMAPToASCII(const BYTEMAP *map) {
   return Forms::ToASCII(map, "BYTEMAP");

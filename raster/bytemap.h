@@ -3,13 +3,27 @@
 // character code per cell, drawn by the font renderer at the map's x, y); the same type holds
 // grey levels read from netpbm data and serves as a mask or table for drawing.
 //
+// Usage:
+//
+//   #include "core/reason.h"
+//
+//   BYTEMAP *grid = BYTEMAPNew();
+//   BYTEMAPResize(grid, 32, 32); // a 32 x 32 console grid of zeros
+//   BYTEMAPSetPixel(grid, 0, 0, 'A');
+//   if (!BYTEMAPSavePGM(grid, "grid.pgm")) std::fprintf(stderr, "%s\n", REASONText());
+//   BYTEMAP *back = BYTEMAPLoadPNM("grid.pgm");
+//   std::printf("%d\n", BYTEMAPEqual(grid, back)); // 1
+//   BYTEMAPFree(&back);
+//   BYTEMAPFree(&grid);
+//
 // Ownership: the record owns its value array; only BYTEMAPFree and BYTEMAPResize release it.
 // Other records (scroll texts, line trails) borrow a map. Every operation that makes a map
 // (BYTEMAPNew, BYTEMAPCopy) hands it to the caller, who frees it with BYTEMAPFree.
 //
 // Refusals: a null map or value array (and the other refusals listed) call BYTEMAPError and
 // change nothing; results are then null or 0. Positions outside the map are never an error:
-// writes are ignored and reads give 0.
+// writes are ignored and reads give 0. The readers, parsers, savers and refused sizes also leave
+// the reason for their failure (core/reason.h), with errno the system's code or 0.
 //
 // Threading: main thread only; no locking.
 #pragma once
@@ -36,7 +50,7 @@ void BYTEMAPFree(BYTEMAP **map);
 // Replaces the values by a zeroed W x H array; the old contents are dropped, x and y stay.
 // Negative sizes, or sizes whose value count does not fit in a signed 32-bit value, are refused
 // and leave the map as it was; so does a new array that cannot be allocated (the old one is
-// released only once the new one is there), with BYTEMAPError.
+// released only once the new one is there), with BYTEMAPError and the reason.
 void BYTEMAPResize(BYTEMAP *map, int32_t w, int32_t h);
 // Sets every value to 0.
 void BYTEMAPClear(BYTEMAP *map);
@@ -54,8 +68,9 @@ void BYTEMAPCopyInto(const BYTEMAP *source, BYTEMAP *destination);
 // their low byte, P1 and P4 bits become 0 or 255, P3 and P6 (r + g + b) / 3; numbers are not
 // clipped and the maximum is ignored. Null (with BYTEMAPError) on a null argument, a file that
 // cannot be opened, a bad magic, a zero size, a size whose value count overflows a signed
-// 32-bit value, or data that end inside the header, a comment or a plain raster. A raw raster
-// that ends early reads its missing bytes with every bit set (255).
+// 32-bit value, or data that end inside the header, a comment or a plain raster, each with its
+// reason. A raw raster that ends early reads its missing bytes with every bit set (255), and
+// leaves its reason as IMGLoadPNM does.
 // Where these readers differ from netpbm's own tools, by design: a comment runs from '#' to
 // the next line feed only (a carriage return does not end it); the file reader takes the one
 // byte that ends a header number as part of that number and never looks at it again, so a '#'
@@ -69,9 +84,9 @@ BYTEMAP *BYTEMAPLoadPNM(const char *name);
 // pixels).
 BYTEMAP *BYTEMAPParsePNM(const void *data, int32_t size);
 // Writes a raw grey (P5) file: "P5\nW H\n255\n", then one byte per value. 1 written; 0 (with
-// BYTEMAPError) for a null argument, a zero size, a file that cannot be opened, or a write or
-// close that failed (a disk full, a file-size limit): a file left behind then is incomplete and
-// the caller removes it.
+// BYTEMAPError and the reason) for a null argument, a zero size, a file that cannot be made, or
+// a write that failed (a disk full, a file-size limit). Written through a temporary as
+// IMGSavePPM is: after a failure the old file is as it was and nothing is left.
 uint8_t BYTEMAPSavePGM(const BYTEMAP *map, const char *name);
 // The text form "BYTEMAP{\nP3\nW H\n255\n" + each value as three "%3d " fields, six values to
 // a line, + "}\n" ("BYTEMAP{}" for an empty map); new text the caller frees with std::free, or

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "core/array.h"
+#include "core/reason.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
+#include "raster/twin.h"
 #include "raster/twin_draw.h"
+#include "raster/twin_forms.h"
 
 using vorn::raster::Line;
 
@@ -201,6 +204,27 @@ void BYTEMAPToIMG(const BYTEMAP *map, IMG *image, const ARRAY *palette) {
     // A palette slot holds the colour in the pointer's own bits, not behind it.
     image->pixels[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(palette->items[map->pixels[i]]));
   }
+}
+
+BYTEMAP *BYTEMAPFromIMG(const IMG *image) {
+  using Grey = vorn::raster::Samples<uint8_t>;
+  using Colour = vorn::raster::Samples<uint32_t>;
+  using Ops = vorn::raster::Twin<BYTEMAP, BYTEMAPError>;
+  if (image == nullptr || image->pixels == nullptr) {
+    REASONSet("BYTEMAPFromIMG: no image");
+    BYTEMAPError();
+    return nullptr;
+  }
+  BYTEMAP *map = Ops::Make(image->width, image->height, "BYTEMAPFromIMG");
+  if (map == nullptr) return nullptr;
+  const size_t count = vorn::raster::CountOf(image);
+  for (size_t i = 0; i < count; i++) {
+    // The rule by which the readers turn a colour sample into a grey value.
+    uint32_t rgb[3];
+    Colour::Channels(image->pixels[i], rgb);
+    map->pixels[i] = Grey::RgbBytes(uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
+  }
+  return map;
 }
 
 void BYTEMAPDrawCircle(BYTEMAP *map, int32_t cx, int32_t cy, int32_t r, uint8_t value) {

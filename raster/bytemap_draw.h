@@ -3,6 +3,15 @@
 // twins of these operations (raster/img_draw.h) have the same names after the prefix and the
 // same argument order.
 //
+// Usage:
+//
+//   BYTEMAP *grid = BYTEMAPNew();
+//   BYTEMAPResize(grid, 32, 32);
+//   BYTEMAPFillRect(grid, 0, 0, 32, 32, ' ');        // the whole grid: spaces
+//   BYTEMAPDrawLine(grid, 0, 0, 31, 31, '*');        // a diagonal of stars
+//   BYTEMAPFillRectClipped(grid, 28, 28, 8, 8, '#'); // cut at the edges
+//   BYTEMAPFree(&grid);
+//
 // Ownership: every operation draws into rasters the caller owns and keeps nothing. Only
 // BYTEMAPLinePoints and BYTEMAPScaleRuns (a block the caller releases with std::free) and
 // BYTEMAPRotate (a new map the caller releases with BYTEMAPFree) allocate, and BYTEMAPScale for
@@ -31,7 +40,8 @@ void BYTEMAPBlitOpaque(const BYTEMAP *source, BYTEMAP *destination, int32_t sx, 
                        int32_t dy, int32_t w, int32_t h);
 
 // Fills the W x H rectangle at (X, Y) with VALUE. Refused unless it lies wholly inside the map
-// and W, H >= 1 (no clipping). The demo clears its grid with (grid, 0, 0, width, height, 32).
+// and W, H >= 1 (no clipping), with BYTEMAPError and the reason; BYTEMAPFillRectClipped clips.
+// The demo clears its grid with (grid, 0, 0, width, height, 32).
 void BYTEMAPFillRect(BYTEMAP *map, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t value);
 // Fills a rectangle clipped to the map. A negative W (H) puts the rectangle left of (above) X
 // (Y): columns X - |W| to X - 1.
@@ -97,6 +107,11 @@ void BYTEMAPLookup(BYTEMAP *map, const BYTEMAP *table);
 // index); each slot holds a 32-bit pixel value in the pointer itself. Refused unless map and
 // image have the same size and the palette's capacity is at least 256 (its count is not read).
 void BYTEMAPToIMG(const BYTEMAP *map, IMG *image, const ARRAY *palette);
+// A new map of IMAGE's size whose values are the image's grey levels, (r + g + b) / 3 of each
+// pixel (its top byte ignored), as a P3 or P6 file reads into a map: the way to write an image
+// as a PGM. The caller frees it with BYTEMAPFree; null for a null image or when the map cannot
+// be allocated, with the reason.
+BYTEMAP *BYTEMAPFromIMG(const IMG *image);
 
 // A circle of radius R about (CX, CY) from the first quarter of the sine table, 1024 cells set
 // through BYTEMAPSetPixel (some twice); for 2 <= R <= 16384 it spans columns CX - R + 1 to

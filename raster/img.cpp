@@ -54,7 +54,7 @@ IMG *IMGParsePNM(const void *data, int32_t size) {
   return Forms::ParsePNM(data, size);
 }
 uint8_t IMGSavePPM(const IMG *image, const char *name) {
-  return Forms::Save(image, name, "P6\n# VORN4019\n%d %d\n255\n");
+  return Forms::Save(image, name, "P6\n# VORN4019\n%d %d\n255\n", "IMGSavePPM");
 }
 char *IMGToASCII(const IMG *image) {
   return Forms::ToASCII(image, "IMG");

@@ -2,13 +2,27 @@
 // 8-15, blue in 0-7), row-major, top row first, that also carries a position for being drawn
 // into another image. The demo's frame image and the font image are IMGs.
 //
+// Usage:
+//
+//   #include "core/reason.h"
+//
+//   IMG *image = IMGLoadPNM("photo.ppm");
+//   if (image == nullptr) {
+//     std::fprintf(stderr, "%s\n", REASONText()); // "photo.ppm: No such file or directory"
+//     image = IMGNew();                              // 16 x 16, black
+//   }
+//   IMGSetPixel(image, 0, 0, 0xFF0000); // red at the top left
+//   if (!IMGSavePPM(image, "out.ppm")) std::fprintf(stderr, "%s\n", REASONText());
+//   IMGFree(&image);
+//
 // Ownership: the record owns its pixel array; only IMGFree and IMGResize release it. Other
 // records may borrow an image or own one. Every operation that makes an image (IMGNew, IMGCopy)
 // hands it to the caller, who frees it with IMGFree.
 //
 // Refusals: a null image or pixel array (and the other refusals listed) call IMGError and change
 // nothing; results are then null or 0. Pixel positions outside the image are never an error:
-// writes are ignored and reads give 0.
+// writes are ignored and reads give 0. The readers, parsers, savers and refused sizes also leave
+// the reason for their failure (core/reason.h), with errno the system's code or 0.
 //
 // Threading: main thread only; no locking.
 #pragma once
@@ -35,7 +49,8 @@ void IMGFree(IMG **image);
 // Replaces the pixels by a zeroed W x H array; the old contents are dropped, x and y stay.
 // Negative sizes, or sizes whose pixel count or byte size does not fit in a signed 32-bit value,
 // are refused and leave the image as it was; so does a new array that cannot be allocated (the
-// old one is released only once the new one is there), with IMGError.
+// old one is released only once the new one is there), with IMGError and the reason
+// ("IMGResize: 70000 x 70000 pixels are more than an image may hold (2147483647 bytes)").
 void IMGResize(IMG *image, int32_t w, int32_t h);
 // Sets every pixel to 0.
 void IMGClear(IMG *image);
@@ -54,8 +69,10 @@ void IMGCopyInto(const IMG *source, IMG *destination);
 // (r << 16) | (g << 8) | b; numbers are not clipped and the maximum is ignored. Null (with
 // IMGError) on a null argument, a file that cannot be opened, a bad magic, a zero size, a size
 // whose pixel count or bytes overflow a signed 32-bit value, or data that end inside the header,
-// a comment or a plain raster. A raw raster that ends early reads its missing bytes with every
-// bit set (0xFFFFFFFF; 0xFFFFFF in P4).
+// a comment or a plain raster, each with its reason ("in.ppm: the data end inside the header").
+// A raw raster that ends early reads its missing bytes with every bit set (0xFFFFFFFF; 0xFFFFFF
+// in P4) and is no failure, but leaves its reason all the same ("font.ppm: the header says
+// 256 x 80 but the raster ends after 120 bytes"): clear it first (REASONClear) to tell.
 // Where these readers differ from netpbm's own tools, by design: a comment runs from '#' to
 // the next line feed only (a carriage return does not end it); the file reader takes the one
 // byte that ends a header number as part of that number and never looks at it again, so a '#'
@@ -69,9 +86,11 @@ IMG *IMGLoadPNM(const char *name);
 // pixels). The built-in font image: IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage).
 IMG *IMGParsePNM(const void *data, int32_t size);
 // Writes a raw colour (P6) file: "P6\n", one comment line, "W H\n255\n", then red, green and
-// blue bytes of each pixel. 1 written; 0 (with IMGError) for a null argument, a zero size, a file
-// that cannot be opened, or a write or close that failed (a disk full, a file-size limit): a
-// file left behind then is incomplete and the caller removes it.
+// blue bytes of each pixel. 1 written; 0 (with IMGError and the reason) for a null argument, a
+// zero size, a file that cannot be made, or a write that failed (a disk full, a file-size
+// limit). The file is written through a temporary beside it and renamed into place when whole,
+// so after a failure the old file is as it was and nothing is left; a name that is no regular
+// file (a device, a FIFO) is written directly and never removed (core/save.h).
 uint8_t IMGSavePPM(const IMG *image, const char *name);
 // The text form "IMG{\nP3\nW H\n255\n" + three "%3d " channels per pixel, six pixels to a line,
 // + "}\n" ("IMG{}" for an empty image); new text the caller frees with std::free, or null.

@@ -3,6 +3,17 @@
 // operations (raster/bytemap_draw.h) have the same names after the prefix and the same argument
 // order; the additive blits, IMGAddAtPosition and IMGCopyRow exist for images only.
 //
+// Usage:
+//
+//   IMG *image = IMGNew();
+//   IMGResize(image, 64, 64);
+//   IMGFillRect(image, 0, 0, 64, 64, 0x000080); // navy; the rectangle must lie inside
+//   IMGDrawCircle(image, 32, 32, 20, 0xFFFF00);
+//   IMG *turned = IMGRotate(image, 512 + 85);   // 30 degrees counterclockwise: see IMGRotate
+//   IMGSavePPM(turned, "turned.ppm");           // 90 x 90
+//   IMGFree(&turned);
+//   IMGFree(&image);
+//
 // Pixels are 0x00RRGGBB. The transparent key is the whole 32-bit word 0, so a pixel whose only
 // set bit lies in the top byte is drawn. Per-channel rules leave the top byte 0.
 //
@@ -39,7 +50,9 @@ void IMGBlitAddSaturate(const IMG *source, IMG *destination, int32_t sx, int32_t
                         int32_t w, int32_t h);
 
 // Fills the W x H rectangle at (X, Y) with VALUE. Refused unless it lies wholly inside the image
-// and W, H >= 1 (no clipping).
+// and W, H >= 1 (no clipping), with IMGError and the reason ("IMGFillRect: the rectangle at 14,
+// 10 of 8 x 2 does not lie wholly inside the 20 x 12 image, and is not clipped"). To fill what
+// lies inside of a larger rectangle, cut it to 0 .. width and 0 .. height first.
 void IMGFillRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value);
 // The outline of the W x H rectangle at (X, Y); the same strict rule as IMGFillRect.
 void IMGDrawRect(IMG *image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value);
@@ -61,6 +74,12 @@ uint8_t IMGScale(const IMG *source, IMG *destination);
 // A new image, (size * 92667) >> 16 on each side, holding SOURCE turned by ANGLE (1024 a full
 // turn; 512 upright, each 256 more a quarter turn counterclockwise), 0 where nothing of the
 // source lands. Null on a null source, a result too large for an image, or allocation failure.
+// Worked example: a turn of 30 degrees is 1024 * 30 / 360 = 85.3 steps, so ANGLE 512 + 85 = 597
+// turns a picture 30 degrees counterclockwise (29.9), 512 - 85 as far clockwise, 512 + 256 a
+// quarter turn; 0 turns it upside down. Each side of the result is its own side times about
+// 1.414 (a 64 x 64 picture gives 90 x 90), room for a square turned any way; a picture that is
+// not square loses the corners that stick out (a 64 x 16 one turned a quarter gives 90 x 22 and
+// keeps its middle): to keep it all, blit it into the middle of a square of its longer side first.
 IMG *IMGRotate(const IMG *source, int32_t angle);
 
 // Spaced blit: source pixel (sx + i, sy + j) lands at (dx + i * stepx, dy + j * stepy), 0

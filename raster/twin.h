@@ -8,16 +8,34 @@
 // the pixel type, which PixelOf<R> recovers from the record.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "core/reason.h"
 
 namespace vorn::raster {
 
 template <typename R>
 using PixelOf = std::remove_pointer_t<decltype(R::pixels)>;
+
+// What the reasons call a raster of each pixel type.
+template <typename Pixel>
+struct Names;
+template <>
+struct Names<uint8_t> {
+  static constexpr const char *kModule = "BYTEMAP";
+  static constexpr const char *kKind = "map";
+};
+template <>
+struct Names<uint32_t> {
+  static constexpr const char *kModule = "IMG";
+  static constexpr const char *kKind = "image";
+};
 
 // The number of pixels of a W x H raster of PIXEL, or -1 when a side is negative or larger than
 // a signed 32-bit value, or when the array's size in bytes would not fit in a signed 32-bit
@@ -76,14 +94,25 @@ struct Twin {
   // True when the raster now holds a zeroed W x H array. Sizes that are negative or too large,
   // and a new array that cannot be allocated, are refused and leave the raster as it was: the
   // old array is released only once the new one is there.
-  static bool Resize(R *r, int32_t w, int32_t h) {
+  // WHAT names the caller in the reasons.
+  static bool Resize(R *r, int32_t w, int32_t h, const char *what = nullptr) {
     int64_t count = PixelCount<Pixel>(w, h);
     if (r == nullptr || count < 0) {
+      char resize[32];
+      if (what == nullptr) what = ResizeName(resize, sizeof resize);
+      if (r == nullptr) {
+        REASONSet("%s: no %s", what, Names<Pixel>::kKind);
+      } else {
+        TooLarge(w, h, what);
+      }
       Error();
       return false;
     }
     Pixel *pixels = Allocate(count);
     if (pixels == nullptr) {
+      char resize[32];
+      if (what == nullptr) what = ResizeName(resize, sizeof resize);
+      REASONSetSystem(ENOMEM, "%s: cannot hold %d x %d pixels", what, w, h);
       Error();
       return false;
     }
@@ -95,15 +124,36 @@ struct Twin {
   }
 
   // A new raster of W x H zeroed pixels, or null: what the readers and parsers start from.
-  static R *Make(int64_t w, int64_t h) {
+  static R *Make(int64_t w, int64_t h, const char *what) {
     if (PixelCount<Pixel>(w, h) < 0) {
+      TooLarge(w, h, what);
       Error();
       return nullptr;
     }
     R *r = New();
-    if (r == nullptr) return nullptr;
-    if (!Resize(r, static_cast<int32_t>(w), static_cast<int32_t>(h))) Free(&r);
+    if (r == nullptr) {
+      REASONSetSystem(ENOMEM, "%s: cannot hold a new %s", what, Names<Pixel>::kKind);
+      return nullptr;
+    }
+    if (!Resize(r, static_cast<int32_t>(w), static_cast<int32_t>(h), what)) Free(&r);
     return r;
+  }
+
+  // "IMGResize" or "BYTEMAPResize" in BUFFER, made only when a failure is said.
+  static const char *ResizeName(char *buffer, size_t size) {
+    std::snprintf(buffer, size, "%sResize", Names<Pixel>::kModule);
+    return buffer;
+  }
+
+  static void TooLarge(int64_t w, int64_t h, const char *what) {
+    if (w < 0 || h < 0) {
+      REASONSet("%s: %lld x %lld: a size cannot be negative", what, static_cast<long long>(w),
+                static_cast<long long>(h));
+    } else {
+      REASONSet("%s: %lld x %lld pixels are more than a%s %s may hold (2147483647 bytes)", what,
+                static_cast<long long>(w), static_cast<long long>(h),
+                Names<Pixel>::kKind[0] == 'i' ? "n" : "", Names<Pixel>::kKind);
+    }
   }
 
   static void Clear(R *r) {

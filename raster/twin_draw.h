@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/reason.h"
 #include "core/sintable.h"
 #include "raster/twin.h"
 
@@ -93,13 +94,29 @@ bool StrictlyInside(const R *r, int32_t x, int32_t y, int32_t w, int32_t h) {
          int64_t{y} + h <= r->height;
 }
 
+// The strict rectangles' check: true when they may draw; else the reason, the error print and
+// false. OPERATION follows the module's name in the reason ("FillRect").
+template <typename R>
+bool Strict(const R *r, int32_t x, int32_t y, int32_t w, int32_t h, const char *operation,
+            void (*error)(void)) {
+  using N = Names<PixelOf<R>>;
+  if (HasPixels(r) && StrictlyInside(r, x, y, w, h)) return true;
+  if (!HasPixels(r)) {
+    REASONSet("%s%s: no %s", N::kModule, operation, N::kKind);
+  } else {
+    REASONSet(
+        "%s%s: the rectangle at %d, %d of %d x %d does not lie wholly inside the %d x %d %s, and is not "
+        "clipped",
+        N::kModule, operation, x, y, w, h, r->width, r->height, N::kKind);
+  }
+  error();
+  return false;
+}
+
 // Strict fill: rows from the bottom up, each from its right end to its left end.
 template <typename R>
 void FillRect(R *r, int32_t x, int32_t y, int32_t w, int32_t h, PixelOf<R> value, void (*error)(void)) {
-  if (!HasPixels(r) || !StrictlyInside(r, x, y, w, h)) {
-    error();
-    return;
-  }
+  if (!Strict(r, x, y, w, h, "FillRect", error)) return;
   const int64_t width = r->width;
   for (int64_t row = int64_t{y} + h - 1; row >= y; row--) {
     PixelOf<R> *line = r->pixels + row * width;
@@ -111,10 +128,7 @@ void FillRect(R *r, int32_t x, int32_t y, int32_t w, int32_t h, PixelOf<R> value
 // columns together from the bottom up; corners are written twice with the same value.
 template <typename R>
 void DrawRect(R *r, int32_t x, int32_t y, int32_t w, int32_t h, PixelOf<R> value, void (*error)(void)) {
-  if (!HasPixels(r) || !StrictlyInside(r, x, y, w, h)) {
-    error();
-    return;
-  }
+  if (!Strict(r, x, y, w, h, "DrawRect", error)) return;
   const int64_t width = r->width;
   const int64_t left = x, right = int64_t{x} + w - 1, top = y, bottom = int64_t{y} + h - 1;
   for (int64_t col = right; col >= left; col--) {

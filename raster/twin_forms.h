@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/reason.h"
+#include "core/save.h"
 #include "raster/twin.h"
 
 namespace vorn::raster {
@@ -88,11 +91,14 @@ struct FileBytes {
   size_t at = 0;
   size_t end = 0;
   bool ended = false;
+  int error = 0; // the system's code when a read failed
   bool Fill() {
     if (at == end && !ended) {
       at = 0;
+      errno = 0;
       end = std::fread(buffer, 1, capacity, file);
       ended = end == 0;
+      if (ended && std::ferror(file)) error = errno != 0 ? errno : EIO;
     }
     return at < end;
   }
@@ -202,20 +208,20 @@ struct Header {
 // The netpbm header: the magic, width, height and (but for P1 and P4) the maximum, in any
 // order, with blanks (anything outside '!'..'~') and '#' comments between them. The file reader
 // consumes the byte that ends a number; the memory reader examines it again as the next token
-// and steps over the byte after the last number when done. False on a bad format digit or when
-// the data end before the header does.
+// and steps over the byte after the last number when done. Null when read; else what is wrong
+// (a bad format digit, data that end before the header does).
 template <typename Bytes>
-bool ReadHeader(Bytes &in, Header &h) {
+const char *ReadHeader(Bytes &in, Header &h) {
   bool magic = false, width = false, height = false, maximum = false;
   while (!(magic && width && height && maximum)) {
     int c = in.Peek();
-    if (c < 0) return false;
+    if (c < 0) return magic ? "the data end inside the header" : "not a netpbm image: no magic P1 to P6";
     if (c < '!' || c > '~') {
       in.Advance();
     } else if (c == 'P' && !magic) {
       in.Advance();
       int digit = in.Peek();
-      if (digit < '1' || digit > '6') return false;
+      if (digit < '1' || digit > '6') return "not a netpbm image: the magic is not P1 to P6";
       in.Advance();
       h.format = digit - '0';
       magic = true;
@@ -223,7 +229,7 @@ bool ReadHeader(Bytes &in, Header &h) {
     } else if (c == '#') {
       do {
         in.Advance();
-        if (in.Peek() < 0) return false;
+        if (in.Peek() < 0) return "the data end inside a comment of the header";
       } while (in.Peek() != '\n');
       in.Advance();
     } else {
@@ -249,7 +255,7 @@ bool ReadHeader(Bytes &in, Header &h) {
     }
   }
   if (Bytes::kMemory) in.Advance();
-  return true;
+  return nullptr;
 }
 
 template <typename R, void (*Error)(void)>
@@ -257,27 +263,43 @@ struct TwinForms {
   using Pixel = PixelOf<R>;
   using Ops = Twin<R, Error>;
 
-  // Netpbm reading, shared by the file and memory readers of both modules.
+  // Netpbm reading, shared by the file and memory readers of both modules; WHAT names the data
+  // in the reasons (the file's name, or the parser's).
   template <typename Bytes>
-  static R *ReadPNM(Bytes &in) {
+  static R *ReadPNM(Bytes &in, const char *what) {
     Header h;
-    if (!ReadHeader(in, h) || h.width == 0 || h.height == 0) {
+    const char *problem = ReadHeader(in, h);
+    if (problem != nullptr || h.width == 0 || h.height == 0) {
+      if (problem != nullptr) {
+        REASONSet("%s: %s", what, problem);
+      } else {
+        REASONSet("%s: the header says %lld x %lld: a side of 0", what, static_cast<long long>(h.width),
+                  static_cast<long long>(h.height));
+      }
       Error();
       return nullptr;
     }
-    R *r = Ops::Make(h.width, h.height);
+    R *r = Ops::Make(h.width, h.height, what);
     if (r == nullptr) return nullptr;
-    if (!DecodePNM(in, h.format, r)) {
+    const int64_t read = DecodePNM(in, h.format, r);
+    if (read >= 0 && h.format <= 3) {
+      REASONSet("%s: the header says %d x %d but the raster ends after %lld of its %lld pixels", what,
+                r->width, r->height, static_cast<long long>(read), static_cast<long long>(CountOf(r)));
       Ops::Free(&r);
       Error();
+    } else if (read >= 0) {
+      // Not a failure: the missing bytes read with every bit set, as they always have.
+      REASONSet("%s: the header says %d x %d but the raster ends after %lld bytes", what, r->width, r->height,
+                static_cast<long long>(read));
     }
     return r;
   }
 
-  // Fills R's pixels from the raster; false when plain data end before the last pixel. Raw
-  // data that end early read as -1 and so fill the rest with all bits set.
+  // Fills R's pixels from the raster. -1 when the raster was whole; else where it ended: the
+  // pixels read of a plain raster (and the reader fails), the bytes read of a raw one, whose
+  // missing bytes read as -1 and so fill the rest with all bits set.
   template <typename Bytes>
-  static bool DecodePNM(Bytes &in, int format, R *r) {
+  static int64_t DecodePNM(Bytes &in, int format, R *r) {
     using S = Samples<Pixel>;
     const int64_t count = static_cast<int64_t>(CountOf(r));
     Pixel *out = r->pixels;
@@ -287,52 +309,51 @@ struct TwinForms {
       for (int64_t i = 0; i < count; i++) {
         int c = in.Peek();
         for (; !IsDigit(c); c = in.Peek()) {
-          if (c < 0) return false;
+          if (c < 0) return i;
           in.Advance();
         }
         in.Advance();
         out[i] = S::Bit(c != '0');
       }
-      return true;
+      return -1;
     case 2:
       for (int64_t i = 0; i < count; i++) {
         Number v;
-        if (!ReadSample(in, v)) return false;
+        if (!ReadSample(in, v)) return i;
         out[i] = S::Grey(v.value);
       }
-      return true;
+      return -1;
     case 3:
       for (int64_t i = 0; i < count; i++) {
         Number v[3];
         for (Number &n : v) {
-          if (!ReadSample(in, n)) return false;
+          if (!ReadSample(in, n)) return i;
         }
         out[i] = S::Rgb(v[0].value, v[1].value, v[2].value);
       }
-      return true;
+      return -1;
     case 4:
       // Files start every row on a fresh byte; memory takes the raster as one bit stream, one
       // row of every pixel (a width rounded to a multiple of 8 starts every row on a fresh
       // byte too, but a width read before the magic is not rounded).
-      DecodeBits(in, out, count, Bytes::kMemory ? count : r->width);
-      return true;
+      return DecodeBits(in, out, count, Bytes::kMemory ? count : r->width);
     case 5:
-      DecodeRaw<1>(in, out, count);
-      return true;
+      return DecodeRaw<1>(in, out, count);
     default:
-      DecodeRaw<3>(in, out, count);
-      return true;
+      return DecodeRaw<3>(in, out, count);
     }
   }
 
   // The raw grey (BYTES 1) or colour (BYTES 3) raster of COUNT pixels, whole pixels at a time
   // from what the source has at hand. A pixel cut by the end of a block is read byte by byte;
-  // once the data end, every later byte would read as -1, so the rest is filled at once.
+  // once the data end, every later byte would read as -1, so the rest is filled at once. -1
+  // when every byte was there, else the bytes read.
   template <int kBytes, typename Bytes>
-  static void DecodeRaw(Bytes &in, Pixel *out, int64_t count) {
+  static int64_t DecodeRaw(Bytes &in, Pixel *out, int64_t count) {
     using S = Samples<Pixel>;
     int64_t i = 0;
-    while (i < count) {
+    int64_t read = -1; // the bytes read, once the data ended inside a pixel
+    while (i < count && read < 0) {
       size_t available = 0;
       const uint8_t *bytes = in.Window(available);
       if (available == 0) break;
@@ -341,10 +362,10 @@ struct TwinForms {
         if constexpr (kBytes == 1) {
           out[i++] = S::Grey(in.Next());
         } else {
-          int red = in.Next();
-          int green = in.Next();
-          int blue = in.Next();
-          out[i++] = S::Rgb(red, green, blue);
+          int channel[3];
+          for (int &c : channel) c = in.Next();
+          out[i++] = S::Rgb(channel[0], channel[1], channel[2]);
+          if (channel[2] < 0) read = (i - 1) * kBytes + (channel[0] >= 0) + (channel[1] >= 0);
         }
         continue;
       }
@@ -358,14 +379,18 @@ struct TwinForms {
       in.Skip(static_cast<size_t>(whole * kBytes));
       i += whole;
     }
+    if (i >= count) return read;
     std::fill(out + i, out + count, kBytes == 1 ? S::Grey(-1) : S::Rgb(-1, -1, -1));
+    return read >= 0 ? read : i * kBytes;
   }
 
   // A raw bitmap of COUNT pixels in rows of ROW pixels, each row starting on a fresh byte, the
   // most significant bit first. Once the data end, every later byte reads as -1, all bits set.
+  // -1 when every byte was there, else the bytes read.
   template <typename Bytes>
-  static void DecodeBits(Bytes &in, Pixel *out, int64_t count, int64_t row) {
+  static int64_t DecodeBits(Bytes &in, Pixel *out, int64_t count, int64_t row) {
     using S = Samples<Pixel>;
+    const int64_t rowbytes = (row + 7) / 8;
     for (int64_t start = 0; start < count; start += row) {
       int64_t c = 0;
       while (c < row) {
@@ -373,7 +398,7 @@ struct TwinForms {
         const uint8_t *bytes = in.Window(available);
         if (available == 0) {
           std::fill(out + start + c, out + count, S::Bit(true));
-          return;
+          return start / row * rowbytes + c / 8;
         }
         const int64_t n = std::min(static_cast<int64_t>(available), (row - c + 7) / 8);
         for (int64_t b = 0; b < n; b++) {
@@ -384,47 +409,78 @@ struct TwinForms {
         in.Skip(static_cast<size_t>(n));
       }
     }
+    return -1;
   }
 
   static R *LoadPNM(const char *name) {
     if (name == nullptr) {
+      REASONSet("%sLoadPNM: no file name", Names<Pixel>::kModule);
       Error();
       return nullptr;
     }
     std::FILE *file = std::fopen(name, "rb");
     if (file == nullptr) {
+      REASONSetSystem(errno, "%s", name);
       Error();
       return nullptr;
     }
     alignas(64) uint8_t buffer[kFileBlock];
     FileBytes in{file, buffer, sizeof buffer};
-    R *r = ReadPNM(in);
+    R *r = ReadPNM(in, name);
+    // A read error looks like the end of the data to the decoder; the system's reason is the
+    // one to give (a folder, a failing disk).
+    if (in.error != 0) {
+      REASONSetSystem(in.error, "%s", name);
+      if (r != nullptr) Error();
+    }
     std::fclose(file);
     return r;
   }
 
   static R *ParsePNM(const void *data, int32_t size) {
     if (data == nullptr || size < 0) {
+      REASONSet("%sParsePNM: %s", Names<Pixel>::kModule, data == nullptr ? "no data" : "a negative size");
       Error();
       return nullptr;
     }
+    char what[32];
+    std::snprintf(what, sizeof what, "%sParsePNM", Names<Pixel>::kModule);
     MemoryBytes in{static_cast<const uint8_t *>(data), size};
-    return ReadPNM(in);
+    return ReadPNM(in, what);
   }
 
   // Writes HEADER (a format taking width and height) and the raw bytes of every pixel, a block
-  // at a time. 1 when every write and the close succeeded; otherwise the error print and 0, and
-  // whatever part of the file was written stays for the caller to remove.
-  static uint8_t Save(const R *r, const char *name, const char *header) {
+  // at a time, through a temporary beside the file (core/save.h). 1 when the file is whole and
+  // in place; otherwise the reason, the error print and 0, and the old file is as it was.
+  static uint8_t Save(const R *r, const char *name, const char *header, const char *operation) {
     if (r == nullptr || r->pixels == nullptr || name == nullptr || r->width <= 0 || r->height <= 0) {
+      if (r == nullptr || r->pixels == nullptr) {
+        REASONSet("%s: no %s", operation, Names<Pixel>::kKind);
+      } else if (name == nullptr) {
+        REASONSet("%s: no file name", operation);
+      } else {
+        REASONSet("%s: the %s is %d x %d: a netpbm file has no side of 0", name, Names<Pixel>::kKind,
+                  r->width, r->height);
+      }
       Error();
       return 0;
     }
-    std::FILE *file = std::fopen(name, "wb");
-    if (file == nullptr) {
+    Raw raw{r, header};
+    if (!SAVEFile(name, WriteRaw, &raw)) {
       Error();
       return 0;
     }
+    return 1;
+  }
+
+  struct Raw {
+    const R *r;
+    const char *header;
+  };
+
+  static uint8_t WriteRaw(std::FILE *file, void *context) {
+    const R *r = static_cast<Raw *>(context)->r;
+    const char *header = static_cast<Raw *>(context)->header;
     using S = Samples<Pixel>;
     alignas(64) uint8_t block[kFileBlock];
     // The header is a few dozen bytes: two numbers of at most 11 characters and a short format.
@@ -442,12 +498,7 @@ struct TwinForms {
       written = std::fwrite(block, 1, used, file) == used;
       used = 0;
     }
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-      Error();
-      return 0;
-    }
-    return 1;
+    return written ? 1 : 0;
   }
 
   // The offset just past the first PATTERN in TEXT; 0 when absent or PATTERN is empty.
@@ -511,7 +562,10 @@ struct TwinForms {
   // Reads a text form back; null when NAME, "{" or "P3\n" is missing or the text ends before
   // the last pixel. Nothing beyond the terminating zero is read.
   static R *FromASCII(const char *text, const char *name) {
+    char what[32];
+    std::snprintf(what, sizeof what, "%sFromASCII", name);
     if (text == nullptr) {
+      REASONSet("%s: no text", what);
       Error();
       return nullptr;
     }
@@ -519,6 +573,8 @@ struct TwinForms {
     for (const char *mark : {name, "{", "P3\n"}) {
       int32_t found = FindText(text + at, mark);
       if (found == 0) {
+        REASONSet("%s: no \"%s\" in the text%s", what, mark[0] == 'P' ? "P3\\n" : mark,
+                  mark == name ? "" : " after it");
         Error();
         return nullptr;
       }
@@ -532,13 +588,15 @@ struct TwinForms {
     in.Advance();
     ReadDigits(in);
     in.Advance();
-    R *r = Ops::Make(SizeOf(w), SizeOf(h));
+    R *r = Ops::Make(SizeOf(w), SizeOf(h), what);
     if (r == nullptr) return nullptr;
     const size_t count = CountOf(r);
     for (size_t i = 0; i < count; i++) {
       Number v[3];
       for (Number &n : v) {
         if (!ReadSample(in, n)) {
+          REASONSet("%s: the text says %d x %d but ends after %zu of its %zu pixels", what, r->width,
+                    r->height, i, count);
           Ops::Free(&r);
           Error();
           return nullptr;

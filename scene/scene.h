@@ -8,6 +8,8 @@
 // loop and is also the host's "start again" (a web page's after ESC): the scene is freed and
 // set up anew, the program's own start runs again, and the loop with it.
 //
+// Usage (opens a window):
+//
 //   #include "scene/scene.h"
 //
 //   SCENE *scene;

@@ -6,7 +6,9 @@
 # CMake (find_package) and one example with pkg-config, builds a program that names its own
 # things as the demo names its data, runs each converter on a small input and
 # with bad arguments, and photographs each scene and the starter off-screen (VORN_PICTURE):
-# every scene's picture must be the one committed in docs/examples/.
+# every scene's picture must be the one committed in docs/examples/. Every installed header's
+# usage block is compiled against the package and run (scripts/usage-blocks.py), and the
+# installed examples are built with their plain Makefile and pkg-config.
 #
 #   scripts/check-package.sh [BUILD_DIR]    (default: build; it must be built already)
 #
@@ -37,6 +39,8 @@ PKG_CONFIG_PATH="$(dirname "$pc_file")${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
 export PKG_CONFIG_PATH
 read -r -a pc_cflags <<<"$(pkg-config --cflags vorn4019)"
 read -r -a pc_flags <<<"$(pkg-config --cflags --libs vorn4019)"
+# With SDL's libraries too, for what uses platform/ (SDL is a private requirement).
+read -r -a pc_static_flags <<<"$(pkg-config --static --cflags --libs vorn4019)"
 step "configuring examples/" cmake -S examples -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
 step "building examples/" cmake --build "$work/build" -j"$(nproc)"
@@ -90,14 +94,40 @@ while IFS= read -r header; do
   fi
 done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
 
+# Every installed header's usage block, made a program by scripts/usage-blocks.py, compiles
+# against the package and, unless it opens a window, runs to its end with status 0 in a folder of
+# its own (the files it writes stay there). A header of the library's folders without a block
+# fails.
+mkdir -p "$work/usage"
+if scripts/usage-blocks.py "$prefix/include/vorn4019" "$work/usage" --require core,raster,text,effects,audio \
+  >"$work/usage/list" 2>"$work/err"; then
+  pass
+else
+  fail "usage blocks: $(cat "$work/err")"
+fi
+while read -r source mode; do
+  name=${source%.cpp}
+  if ! (cd "$work/usage" && g++ -std=c++20 -Wall -Wextra -Werror -o "$name" "$source" "${pc_static_flags[@]}") \
+    2>"$work/err"; then
+    fail "the usage block of $name does not compile: $(head -5 "$work/err")"
+    continue
+  fi
+  pass
+  [ "$mode" = run ] || continue
+  mkdir -p "$work/usage/$name.run"
+  status=0
+  (cd "$work/usage/$name.run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 "../$name") \
+    >/dev/null 2>"$work/err" || status=$?
+  expect_equal "the usage block of $name runs" "$status" "0"
+done <"$work/usage/list"
+
 # A program may name its own things as the demo names its data (display, font, xwave, ...)
 # with every installed header but the demo's program/program.h included, and link beside the
 # whole library.
 find "$prefix/include/vorn4019" -name '*.h' ! -path '*/program/program.h' | sort |
   sed "s|^$prefix/include/vorn4019/\(.*\)|#include \"\1\"|" >"$work/names.cpp"
 cat tests/program/names_probe.cpp >>"$work/names.cpp"
-read -r -a pc_static <<<"$(pkg-config --static --cflags --libs vorn4019)"
-if (cd "$work" && g++ -std=c++20 -Wall -Wextra -Werror -o names names.cpp "${pc_static[@]}") 2>"$work/err"; then
+if (cd "$work" && g++ -std=c++20 -Wall -Wextra -Werror -o names names.cpp "${pc_static_flags[@]}") 2>"$work/err"; then
   expect_equal "a program's own names beside the library" "$("$work/names" 2>&1)" "assets"
 else
   fail "a program's own names clash with the library: $(grep -m3 'error' "$work/err")"
@@ -127,6 +157,7 @@ expect_manual() {
     sed 's/^ *//; s/ .*//')" "$name"
 }
 expect_manual vorn4019 6
+expect_manual vorn4019 3
 expect_manual vorn4019-record 1
 entry=$share/applications/vorn4019.desktop
 icon=$share/icons/hicolor/48x48/apps/vorn4019.png
@@ -201,6 +232,42 @@ else
 fi
 expect_usage "fontbanner without text" "$bin/fontbanner" "$work/x.ppm"
 expect_error "fontbanner into a missing folder" "cannot write" "$bin/fontbanner" "$work/no/x.ppm" "Hi"
+
+# The examples' sources installed under the package's doc folder, built there as the README
+# says with their plain Makefile (pkg-config, PREFIX on the command line and in the
+# environment's place), draw what the CMake builds draw.
+docs=$share/doc/vorn4019/examples
+if [ -f "$docs/Makefile" ] && [ -f "$docs/fontbanner.cpp" ] && [ -f "$docs/starter/intro.cpp" ]; then
+  pass
+else
+  fail "the examples are not installed under share/doc/vorn4019/examples"
+fi
+cp -r "$docs" "$work/make"
+if (unset PKG_CONFIG_PATH && make -C "$work/make" -j"$(nproc)" PREFIX="$prefix" CXXFLAGS="-O2 -Wall -Wextra -Werror") \
+  >"$work/err" 2>&1; then
+  pass
+  if "$work/make/fontbanner" "$work/banner-make.ppm" "Hi" "!" && cmp -s "$work/banner.ppm" "$work/banner-make.ppm"; then
+    pass
+  else
+    fail "fontbanner: the Makefile's build draws differently"
+  fi
+  # A scene's help comes from scenes.txt in both builds.
+  expect_equal "console --help: the Makefile's build" "$("$work/make/console" --help 2>&1)" "$("$bin/console" --help 2>&1)"
+else
+  fail "make in the installed examples: $(tail -5 "$work/err")"
+fi
+
+# The README's Makefile and its minimal program, as they stand there, build and run.
+mkdir -p "$work/readme"
+awk '/^```make$/ { keep = 1; next } /^```$/ { keep = 0 } keep' README.md >"$work/readme/Makefile"
+awk '/^A minimal program:$/ { seen = 1 } seen && /^```cpp$/ { keep = 1; next } keep && /^```$/ { exit } keep' \
+  README.md >"$work/readme/dot.cpp"
+if (unset PKG_CONFIG_PATH && cd "$work/readme" && make PREFIX="$prefix" CXXFLAGS="-Wall -Wextra -Werror" &&
+  ./dot) >"$work/err" 2>&1; then
+  expect_equal "the README's program: dot.ppm" "$(sed -n 3p "$work/readme/dot.ppm")" "16 16"
+else
+  fail "the README's Makefile and program: $(tail -5 "$work/err")"
+fi
 
 # pcmconvert: 16-bit values swap their bytes, 16 to 8 bits keeps the high byte, unsigned 8-bit
 # data is centred on 0, and a last odd byte of 16-bit data is dropped.

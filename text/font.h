@@ -2,6 +2,19 @@
 // pen position in a target image; it prints texts and hexadecimal numbers and renders a BYTEMAP
 // of character codes as a text console.
 //
+// Usage:
+//
+//   FONT *font = FONTNew();
+//   font->width = font->height = 8;        // the cells of an 8 x 8 font (a new font's are 6 x 6)
+//   font->image = IMGLoadPNM("font.ppm");  // glyph c at (c * 8 mod 256, c * 8 / 256 * 8)
+//   IMG *frame = IMGNew();
+//   IMGResize(frame, 256, 256);
+//   font->target = frame;
+//   FONTPrint(font, "HELLO\nWORLD");        // two lines from the pen at 0, 0
+//   IMGSavePPM(frame, "hello.ppm");
+//   FONTFree(&font);                       // and its font image; the frame is ours
+//   IMGFree(&frame);
+//
 // Glyph layout: cells lie left to right, top to bottom, in rows as wide as the font image. For
 // code c, k = c * width; the glyph's top-left pixel is (k mod image width, (k div image width) *
 // height). Character codes are unsigned bytes, 0 to 255, wherever a text is printed.

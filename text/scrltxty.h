@@ -4,6 +4,23 @@
 // offsets. A draw writes one row's worth of characters and leaves the cursors as they were; a
 // step moves each cursor by its own step.
 //
+// Usage:
+//
+//   #include "raster/bytemap_draw.h"
+//
+//   BYTEMAP *grid = BYTEMAPNew();
+//   BYTEMAPResize(grid, 32, 32);
+//   SCRLTXTY *scroller = SCRLTXTYNew(); // its own default text and waves
+//   scroller->target = grid;
+//   scroller->y = 16;                   // the row the text waves about
+//   for (int frame = 0; frame < 50; frame++) {
+//     BYTEMAPFillRect(grid, 0, 0, 32, 32, ' ');
+//     SCRLTXTYDraw(scroller);
+//     SCRLTXTYStep(scroller);
+//   }
+//   SCRLTXTYFree(&scroller);
+//   BYTEMAPFree(&grid);
+//
 // Ownership: the scroller owns its three cursor records, whoever made them (SCRLTXTYFree frees
 // them with CYCLEFree); never the texts and tables they walk, nor the target. An owner that
 // replaces a cursor disposes of the replaced one. New scrollers walk the module's constant

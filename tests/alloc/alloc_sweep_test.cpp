@@ -16,12 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include <glob.h>
 #include <unistd.h>
 
 #include "audio/music.h"
@@ -623,6 +626,30 @@ void AddCoreOperations(std::vector<Operation> &table) {
                    }});
 }
 
+// A save over a good file: whole, or refused with the old file as it was and no temporary left
+// beside it (named after the file, starting with a dot).
+void AddSaveOperations(std::vector<Operation> &table) {
+  table.push_back({"TXTFileWrite", [](Attempt &a) {
+                     const std::string old = "the good file\n";
+                     TemporaryFile file(old.data(), old.size());
+                     const uint8_t written = a.Run([&] { return TXTFileWrite("new text\n", file.Name()); });
+                     std::ifstream in(file.Name(), std::ios::binary);
+                     const std::string now{std::istreambuf_iterator<char>(in), {}};
+                     if (written) {
+                       EXPECT_EQ(now, "new text\n");
+                     } else {
+                       EXPECT_TRUE(a.Refused()) << "0 without a refused allocation";
+                       EXPECT_EQ(now, old);
+                     }
+                     const std::string name = file.Name();
+                     const std::string pattern =
+                         name.substr(0, name.rfind('/') + 1) + "." + name.substr(name.rfind('/') + 1) + ".*";
+                     glob_t left{};
+                     EXPECT_EQ(glob(pattern.c_str(), 0, nullptr, &left), GLOB_NOMATCH) << "a temporary left";
+                     globfree(&left);
+                   }});
+}
+
 void AddSceneOperations(std::vector<Operation> &table) {
   table.push_back({"FONTNew", [](Attempt &a) {
                      CheckMade<FONT>(
@@ -822,6 +849,7 @@ void AddProgramOperations(std::vector<Operation> &table) {
 std::vector<Operation> Operations() {
   std::vector<Operation> table;
   AddCoreOperations(table);
+  AddSaveOperations(table);
   AddRasterOperations<ImgOps>(table);
   AddRasterOperations<BytemapOps>(table);
   AddSampleOperations(table);

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/reason.h"
 #include "tests/support/alloc_hook.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/samples.h"
@@ -513,6 +514,7 @@ TEST_F(SampleTest, FromAsciiSeparatorsSignsAndFailures) {
     const char *text;
     bool made;
     Values want;
+    const char *reason = ""; // of a failure, after "SAMPLEFromASCII: "
   } cases[] = {
       {"SAMPLE{1\n-7\n}\n", true, {-7}},
       {"xxSAMPLE{ 2 , 10 , -3 }", true, {10, -3}},
@@ -524,23 +526,26 @@ TEST_F(SampleTest, FromAsciiSeparatorsSignsAndFailures) {
       {"SAMPLE{1 4 } and more 99", true, {4}}, // nothing after the last number is read
       {"a SAMPLE b SAMPLE{1 2}", true, {2}},   // the first word, then the first brace after it
       {"SAMPLE{2 2147483648 -2147483648}", true, {INT32_MIN, INT32_MIN}},
-      {"SAMPLE{3 1 2", false, {}},
-      {"SAMPLE{ x", false, {}},
-      {"SAMPLE 1 2", false, {}},
-      {"SAMPL{1 2}", false, {}},
-      {"", false, {}},
-      {"SAMPLE{99999999999 1}", false, {}},
-      {"SAMPLE{1000000000 1 2 3}", false, {}}, // claims more than it holds
+      {"SAMPLE{3 1 2", false, {}, "the text says 3 values but ends after 2"},
+      {"SAMPLE{ x", false, {}, "the text ends before the count"},
+      {"SAMPLE 1 2", false, {}, "no \"{\" in the text"},
+      {"SAMPL{1 2}", false, {}, "no \"SAMPLE\" in the text"},
+      {"", false, {}, "no \"SAMPLE\" in the text"},
+      {"SAMPLE{99999999999 1}", false, {}, "a count above 2147483647"},
+      {"SAMPLE{1000000000 1 2 3}", false, {}, "the text says 1000000000 values but ends after 3"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
+    REASONClear();
     SAMPLE *s = Keep(SAMPLEFromASCII(c.text));
     ASSERT_EQ(s != nullptr, c.made);
     if (s != nullptr) {
       EXPECT_EQ(Of(s), c.want);
     }
+    EXPECT_EQ(std::string(REASONText()), c.made ? "" : "SAMPLEFromASCII: " + std::string(c.reason));
   }
   EXPECT_EQ(SAMPLEFromASCII(nullptr), nullptr);
+  EXPECT_EQ(std::string(REASONText()), "SAMPLEFromASCII: no text");
 }
 
 TEST_F(SampleTest, FromAsciiCapacityIsTheCount) {
@@ -643,9 +648,13 @@ TEST_F(SampleTest, ReadRawRefusesBadArguments) {
   for (const auto &c : bad) {
     SCOPED_TRACE(testing::Message() << c.width << c.order << c.sign);
     EXPECT_EQ(SAMPLEReadRaw(stream, c.width, c.order, c.sign), nullptr);
+    EXPECT_EQ(std::string(REASONText()), "SAMPLEReadRaw: " + std::to_string(c.width) + "-bit, '" + c.order +
+                                             "', '" + c.sign +
+                                             "' is no raw format (8 or 16 bits, 'b' or 'l', 's' or 'u')");
   }
   std::fclose(stream);
   EXPECT_EQ(SAMPLEReadRaw(nullptr, 16, 'l', 's'), nullptr);
+  EXPECT_EQ(std::string(REASONText()), "SAMPLEReadRaw: no stream");
 }
 
 TEST_F(SampleTest, ReadRawDoublesTheStorageWhenFull) {

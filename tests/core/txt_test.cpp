@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/reason.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
 
@@ -59,9 +60,10 @@ TEST_F(TxtFileTest, WriteThenReadKeepsTheBytes) {
   std::free(read);
 }
 
-// A file that cannot grow beyond K bytes, for every K up to a short text's length and around
-// the C library's buffer sizes for a long one: 1 only when the whole text fit, and what reached
-// the file is the text's start.
+// A good file overwritten where no file can grow beyond K bytes, for every K up to a short
+// text's length and around the C library's buffer sizes for a long one: 1 only when the whole
+// text fit; otherwise the old file is as it was, no temporary is left beside it, and the reason
+// says why.
 TEST_F(TxtFileTest, WriteReportsAWriteThatFailsAtAnyByte) {
   const std::string shorttext = "first line\nsecond line\r\n";
   std::string longtext;
@@ -74,18 +76,25 @@ TEST_F(TxtFileTest, WriteReportsAWriteThatFailsAtAnyByte) {
       {longtext, {0, 1, 4095, 4096, 4097, 32768, 65536, longtext.size() - 1, longtext.size()}},
   };
   const std::string name = Path("out");
+  const std::string old = "the good file\n";
   for (const auto &c : cases) {
     std::vector<size_t> limits = c.limits;
     for (size_t k = 0; limits.empty() && k <= c.text.size(); k++) limits.push_back(k);
     if (c.limits.empty()) limits.push_back(c.text.size());
     for (size_t k : limits) {
       SCOPED_TRACE(testing::Message() << "writes fail from byte " << k << " of " << c.text.size());
-      LimitedRun run = WithFileSizeLimit(k, [&] { return int(TXTFileWrite(c.text.c_str(), name.c_str())); });
-      EXPECT_EQ(run.result, k >= c.text.size() ? 1 : 0);
-      char *back = TXTFileRead(name.c_str());
-      ASSERT_NE(back, nullptr);
-      EXPECT_EQ(std::string(back), c.text.substr(0, k));
-      std::free(back);
+      std::ofstream(name, std::ios::binary) << old;
+      LimitedRun run = WithFileSizeLimit(k, [&] {
+        REASONClear();
+        const int result = TXTFileWrite(c.text.c_str(), name.c_str());
+        std::printf("%s", REASONText());
+        return result;
+      });
+      const bool fits = k >= c.text.size();
+      EXPECT_EQ(run.result, fits ? 1 : 0);
+      EXPECT_EQ(run.printed, fits ? "" : name + ": File too large");
+      EXPECT_EQ(ReadText(name), fits ? c.text : old);
+      EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out"});
     }
   }
   if (std::filesystem::exists("/dev/full")) {

@@ -424,6 +424,10 @@ TEST_F(Example, AnOutputThatCannotBeWrittenIsSaidAndRemoved) {
       EXPECT_EQ(run.printed, c.program + ": cannot write " + name + ": File too large\n");
       EXPECT_FALSE(fs::exists(name));
     }
+    // Over a good file, a write that fails halfway leaves it as it was.
+    Write(c.program + ".out", "the good file");
+    EXPECT_EQ(Run(command, whole.size() / 2).result, 1);
+    EXPECT_EQ(ReadText(name), "the good file");
     fs::remove(name);
   }
 }

@@ -369,8 +369,8 @@ TEST_F(Scenes, WithoutADisplayEachSaysSoOnOneLine) {
   }
 }
 
-// A picture whose write fails is said and what the write left is removed; a name that is no
-// regular file the run may write stays as it was.
+// A picture whose write fails is said and leaves nothing: no cut picture, an old picture as it
+// was; a name that is no regular file the run may write stays as it was.
 TEST_F(Scenes, AFailedPictureRemovesOnlyWhatItsWriteLeft) {
   const std::string file = (dir / "x.ppm").string(), folder = (dir / "folder").string();
   fs::create_directory(folder);
@@ -380,6 +380,12 @@ TEST_F(Scenes, AFailedPictureRemovesOnlyWhatItsWriteLeft) {
   EXPECT_EQ(cut.result, 1);
   EXPECT_EQ(cut.printed, "VORN_PICTURE: cannot write " + file + ": File too large\n");
   EXPECT_FALSE(fs::exists(file)) << "the cut picture was left";
+  const std::string old = (dir / "old.ppm").string();
+  std::ofstream(old, std::ios::binary) << "P5\n1 1\n255\n\x07";
+  const LimitedRun over = CommandWithFileSizeLimit(100, command + old + " " + Scene("keys"));
+  EXPECT_EQ(over.result, 1);
+  EXPECT_EQ(ReadText(old), "P5\n1 1\n255\n\x07") << "the old picture was spoilt";
+  EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"folder", "old.ppm"}));
   const LimitedRun named =
       CommandWithFileSizeLimit(uint64_t(1) << 30, command + folder + " " + Scene("keys"));
   EXPECT_EQ(named.result, 1);

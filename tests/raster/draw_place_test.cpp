@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
+#include "core/reason.h"
+#include "raster/bytemap.h"
+#include "raster/bytemap_draw.h"
+#include "raster/img.h"
 #include "tests/raster/draw_test_api.h"
 
 namespace {
@@ -361,6 +366,31 @@ TEST_F(BytemapTableTest, ToIMGRefusesSizeMismatchAndSmallPalettes) {
   IMGFree(&image);
   ARRAYFree(&small);
   ARRAYFree(&palette);
+}
+
+// An image's grey levels are what a P6 file of it reads as in a map: (r + g + b) / 3, the top
+// byte ignored, the size kept.
+TEST(BytemapFromImg, GreyLevelsAsTheReadersMakeThem) {
+  IMG *image = IMGNew();
+  IMGResize(image, 3, 2);
+  const uint32_t pixels[] = {0xFFFFFF, 0x030609, 0x120000FF, 0, 0xFF0000, 0x010101};
+  const uint8_t grey[] = {255, 6, 85, 0, 85, 1};
+  for (int i = 0; i < 6; i++) image->pixels[i] = pixels[i];
+  BYTEMAP *map = BYTEMAPFromIMG(image);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->width, 3);
+  EXPECT_EQ(map->height, 2);
+  for (int i = 0; i < 6; i++) EXPECT_EQ(map->pixels[i], grey[i]) << "pixel " << i;
+  const std::vector<uint8_t> ppm = {'P',  '6', '\n', '3', ' ', '2', '\n', '2', '5', '5',
+                                    '\n', 255, 255,  255, 3,   6,   9,    0,   0,   255,
+                                    0,    0,   0,    255, 0,   0,   1,    1,   1};
+  BYTEMAP *read = BYTEMAPParsePNM(ppm.data(), int32_t(ppm.size()));
+  EXPECT_EQ(BYTEMAPEqual(map, read), 1);
+  BYTEMAPFree(&read);
+  BYTEMAPFree(&map);
+  EXPECT_EQ(BYTEMAPFromIMG(nullptr), nullptr);
+  EXPECT_EQ(std::string(REASONText()), "BYTEMAPFromIMG: no image");
+  IMGFree(&image);
 }
 
 } // namespace

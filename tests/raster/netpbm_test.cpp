@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/reason.h"
 #include "raster/bytemap.h"
+#include "raster/bytemap_draw.h"
 #include "raster/img.h"
+#include "raster/img_draw.h"
 #include "tests/raster/raster_api.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
@@ -479,9 +483,10 @@ TEST_F(NetpbmTest, WritersProduceTheExpectedBytes) {
   IMGFree(&image2);
 }
 
-// Writes that fail from byte K on, for every K from 0 to the file's length for small rasters and
-// around the writers' block boundaries for larger ones: the writer gives 0 with its error print
-// unless the whole file fit, and what reached the file is the start of the right bytes.
+// A good file overwritten where writes fail from byte K on, for every K from 0 to the file's
+// length for small rasters and around the writers' block boundaries for larger ones: the writer
+// gives 0 with its error print and its reason unless the whole file fit, and then the old file is
+// as it was and no temporary is left beside it.
 TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
   BYTEMAP *map = BytemapFromPicture("...\n...\n");
   const uint8_t grey[] = {0, 10, 65, 255, 13, 128};
@@ -531,6 +536,7 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
        "IMG error\n", bigimagebytes, around(bigimagebytes.size(), 27)},
   };
   const std::string path = (dir / "out").string();
+  const Bytes old = "P5\n1 1\n255\n\x07";
   for (const auto &c : cases) {
     std::vector<size_t> limits = c.limits;
     for (size_t k = 0; limits.empty() && k <= c.bytes.size(); k++) limits.push_back(k);
@@ -538,13 +544,20 @@ TEST_F(NetpbmTest, WritersReportAWriteThatFailsAtAnyByte) {
     for (size_t k : limits) {
       SCOPED_TRACE(testing::Message()
                    << c.name << ", writes fail from byte " << k << " of " << c.bytes.size());
+      Write(old, "out");
       c.debug = 1;
-      LimitedRun run = WithFileSizeLimit(k, [&] { return int(c.save(path.c_str())); });
+      LimitedRun run = WithFileSizeLimit(k, [&] {
+        REASONClear();
+        const int result = c.save(path.c_str());
+        std::printf("%s", REASONText());
+        return result;
+      });
       c.debug = 0;
       const bool fits = k >= c.bytes.size();
       EXPECT_EQ(run.result, fits ? 1 : 0);
-      EXPECT_EQ(run.printed, fits ? "" : c.error);
-      EXPECT_EQ(ReadText(path), c.bytes.substr(0, k));
+      EXPECT_EQ(run.printed, fits ? "" : c.error + path + ": File too large");
+      EXPECT_EQ(ReadText(path), fits ? c.bytes : old);
+      EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out"});
     }
   }
   BYTEMAPFree(&map);
@@ -591,6 +604,127 @@ TEST_F(NetpbmTest, WritersRefuseAndCreateNothing) {
   BYTEMAPFree(&flat);
   IMGFree(&image);
   IMGFree(&thin);
+}
+
+} // namespace
+
+namespace {
+
+// Each way a file or text can be wrong, read by both twins: the result as ever, and the reason
+// names the file (or the parser) and what is wrong with it.
+TEST_F(NetpbmTest, ReadersSayWhyTheyFailed) {
+  const struct {
+    const char *what;
+    Bytes bytes;
+    bool image; // a raster still comes back: a raw raster cut short is read as ever
+    const char *reason;
+  } cases[] = {
+      {"text", "hello\n", false, "not a netpbm image: no magic P1 to P6"},
+      {"empty", "", false, "not a netpbm image: no magic P1 to P6"},
+      {"P7", "P7\n1 1\n255\n", false, "not a netpbm image: the magic is not P1 to P6"},
+      {"header cut", "P6\n256 80\n", false, "the data end inside the header"},
+      {"comment cut", "P6\n# a comment", false, "the data end inside a comment of the header"},
+      {"zero width", "P5\n0 4\n255\n", false, "the header says 0 x 4: a side of 0"},
+      {"too large", "P5\n70000 70000\n255\n", false,
+       "70000 x 70000 pixels are more than a map may hold (2147483647 bytes)"},
+      {"plain cut", "P2\n3 2\n255\n1 2 3 4\n", false,
+       "the header says 3 x 2 but the raster ends after 4 of its 6 pixels"},
+      {"raw cut", "P6\n256 80\n255\n" + Bytes(120, 'x'), true,
+       "the header says 256 x 80 but the raster ends after 120 bytes"},
+      {"raw cut in a pixel", "P6\n2 1\n255\nabcd", true,
+       "the header says 2 x 1 but the raster ends after 4 bytes"},
+      {"bits cut", "P4\n16 2\n\xff\xff\x0f", true,
+       "the header says 16 x 2 but the raster ends after 3 bytes"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write(c.bytes, "font.ppm");
+    for (bool map : {true, false}) {
+      SCOPED_TRACE(map ? "BYTEMAP" : "IMG");
+      REASONClear();
+      void *read = map ? static_cast<void *>(BYTEMAPLoadPNM(path.c_str())) : IMGLoadPNM(path.c_str());
+      EXPECT_EQ(read != nullptr, c.image);
+      std::string reason = c.reason;
+      if (!map && reason.find(" a map ") != std::string::npos)
+        reason.replace(reason.find(" a map "), 7, " an image ");
+      EXPECT_EQ(std::string(REASONText()), path + ": " + reason);
+      EXPECT_EQ(errno, 0);
+      if (map) {
+        auto *m = static_cast<BYTEMAP *>(read);
+        if (m != nullptr) BYTEMAPFree(&m);
+        BYTEMAP *parsed = ParseExact(BYTEMAPParsePNM, c.bytes);
+        EXPECT_EQ(std::string(REASONText()), "BYTEMAPParsePNM: " + reason);
+        if (parsed != nullptr) BYTEMAPFree(&parsed);
+      } else {
+        auto *i = static_cast<IMG *>(read);
+        if (i != nullptr) IMGFree(&i);
+      }
+    }
+  }
+  // The system's reasons, with errno.
+  const std::string missing = (dir / "missing.ppm").string();
+  EXPECT_EQ(IMGLoadPNM(missing.c_str()), nullptr);
+  EXPECT_EQ(std::string(REASONText()), missing + ": No such file or directory");
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(BYTEMAPLoadPNM(dir.c_str()), nullptr);
+  EXPECT_EQ(std::string(REASONText()), dir.string() + ": Is a directory");
+  EXPECT_EQ(errno, EISDIR);
+}
+
+TEST_F(NetpbmTest, TextFormsAndWritersSayWhyTheyFailed) {
+  const struct {
+    const char *text;
+    const char *reason;
+  } cases[] = {
+      {"BYTEMAP{}", "BYTEMAPFromASCII: no \"P3\\n\" in the text after it"},
+      {"IMG{\nP3\n", "BYTEMAPFromASCII: no \"BYTEMAP\" in the text"},
+      {"BYTEMAP\nP3\n", "BYTEMAPFromASCII: no \"{\" in the text after it"},
+      {"BYTEMAP{\nP3\n2 1\n255\n  7   7   7\n",
+       "BYTEMAPFromASCII: the text says 2 x 1 but ends after 1 of its 2 pixels"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(BYTEMAPFromASCII(c.text), nullptr);
+    EXPECT_EQ(std::string(REASONText()), c.reason);
+  }
+  IMG *thin = IMGNew();
+  IMGResize(thin, 3, 0);
+  EXPECT_EQ(IMGSavePPM(thin, (dir / "thin.ppm").c_str()), 0);
+  EXPECT_EQ(std::string(REASONText()),
+            (dir / "thin.ppm").string() + ": the image is 3 x 0: a netpbm file has no side of 0");
+  EXPECT_EQ(IMGSavePPM(nullptr, "x.ppm"), 0);
+  EXPECT_EQ(std::string(REASONText()), "IMGSavePPM: no image");
+  const std::string unreachable = (dir / "no such dir" / "out.ppm").string();
+  EXPECT_EQ(IMGSavePPM(thin, unreachable.c_str()), 0);
+  IMGResize(thin, 2, 2);
+  EXPECT_EQ(IMGSavePPM(thin, unreachable.c_str()), 0);
+  EXPECT_EQ(std::string(REASONText()),
+            unreachable + ": cannot make a temporary file beside it: No such file or directory");
+  EXPECT_EQ(errno, ENOENT);
+  IMGFree(&thin);
+}
+
+// The refusals a user meets drawing: sizes that cannot be held, rectangles partly outside.
+TEST_F(NetpbmTest, RefusedSizesAndRectanglesSayWhy) {
+  IMG *image = IMGNew();
+  BYTEMAP *map = BYTEMAPNew();
+  IMGResize(image, -1, 4);
+  EXPECT_EQ(std::string(REASONText()), "IMGResize: -1 x 4: a size cannot be negative");
+  BYTEMAPResize(map, 70000, 70000);
+  EXPECT_EQ(std::string(REASONText()),
+            "BYTEMAPResize: 70000 x 70000 pixels are more than a map may hold (2147483647 bytes)");
+  EXPECT_EQ(map->width, 16);
+  IMGResize(image, 20, 12);
+  IMGFillRect(image, 14, 10, 8, 2, 0xFF);
+  EXPECT_EQ(std::string(REASONText()), "IMGFillRect: the rectangle at 14, 10 of 8 x 2 does not lie wholly "
+                                       "inside the 20 x 12 image, and is not clipped");
+  BYTEMAPDrawRect(map, 0, 0, 0, 1, 7);
+  EXPECT_EQ(std::string(REASONText()), "BYTEMAPDrawRect: the rectangle at 0, 0 of 0 x 1 does not lie wholly "
+                                       "inside the 16 x 16 map, and is not clipped");
+  IMGFillRect(nullptr, 0, 0, 1, 1, 0);
+  EXPECT_EQ(std::string(REASONText()), "IMGFillRect: no image");
+  IMGFree(&image);
+  BYTEMAPFree(&map);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,15 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path &name) {
 inline std::string ReadText(const std::filesystem::path &name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in the folder DIR, sorted: what a test expects to find after a save (the file and
+// no temporary beside it).
+inline std::vector<std::string> FolderNames(const std::filesystem::path &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A new, empty folder "vorn4019-NAME.XXXXXX" in GoogleTest's temporary directory, made when the

@@ -36,7 +36,7 @@
 #include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
 #include "tests/support/unprivileged.h"
-#include "tests/tools/wav_header.h"
+#include "tests/support/wav_header.h"
 
 namespace {
 
@@ -668,13 +668,9 @@ TEST_F(RecordSignal, EachSignalMidRunKeepsTheFramesAndTheSoundSoFar) {
     fs::remove_all(out);
     Start({"--frames", "999999", "--every", "3", "--grid", "--out", out.string(), "--audio",
            (out / "sound.wav").string()});
-    // Well into the run: the sound file past 300,000 bytes, 3.4 s.
-    EXPECT_TRUE(child.WaitUntil(
-        [&] {
-          std::error_code e;
-          return fs::file_size(out / "sound.wav", e) > 300000 && !e;
-        },
-        60));
+    // Well into the run: 30 pictures, frame 90, 3.6 s (the sound is written into a temporary
+    // beside its name until the run ends, so its size is not to be seen under that name).
+    EXPECT_TRUE(child.WaitUntil([&] { return fs::exists(out / "frame-000030.ppm"); }, 60));
     kill(child.pid, signal);
     EXPECT_EQ(End(), 128 + signal) << err;
     const std::string line = LastLine(err);

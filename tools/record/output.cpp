@@ -14,11 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/wav.h"
+#include "core/save.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 #include "tools/record/interrupt.h"
 #include "tools/record/pngfile.h"
-#include "tools/record/wav.h"
 
 const char OUTPUT_PROGRAM[] = "vorn4019-record";
 
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 
 void (*before)(void) = nullptr;
 
-// Keeps the file that WRITTEN says was written whole; else removes it and says why, with ERROR
-// the errno value the writer left.
+// Keeps the file that WRITTEN says was written whole; else says why, with ERROR the errno value
+// the writer left. The library's writers leave nothing of a failed file, and an old file whole.
 uint8_t Finish(uint8_t written, int error, const char *name) {
   return written ? 1 : OUTPUTFail(name, error);
 }
@@ -92,9 +93,8 @@ uint8_t OUTPUTFail(const char *name, int error) {
   if (error == EPIPE) INTERRUPTForget(SIGPIPE);
   // A write that a signal cut short is the run's end, which the run says itself.
   if (error != EINTR || INTERRUPTSignal() == 0) Say(name, error);
-  // A folder of that name (the open failed on it), or a FIFO, is not this run's to remove.
-  struct stat info;
-  if (stat(name, &info) == 0 && S_ISREG(info.st_mode)) std::remove(name);
+  // Nothing to remove: every file is saved through a temporary beside it (core/save.h), so a
+  // failed one left nothing, and an old file of its name is as it was.
   return 0;
 }
 
@@ -116,16 +116,17 @@ uint8_t OUTPUTSavePNGGrey(const BYTEMAP *map, const char *name) {
 
 uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name) {
   if (!OUTPUTWritable(name)) return 0;
+  struct Bytes {
+    const void *data;
+    size_t size;
+    static uint8_t Write(std::FILE *file, void *context) {
+      const auto *bytes = static_cast<const Bytes *>(context);
+      return std::fwrite(bytes->data, 1, bytes->size, file) == bytes->size ? 1 : 0;
+    }
+  } bytes = {data, size};
   errno = 0;
-  std::FILE *file = std::fopen(name, "wb");
-  if (file == nullptr) return OUTPUTFail(name, errno);
-  uint8_t written = std::fwrite(data, 1, size, file) == size;
-  int error = errno;
-  if (std::fclose(file) != 0) {
-    if (written) error = errno;
-    written = 0;
-  }
-  return Finish(written, error, name);
+  const uint8_t written = SAVEFile(name, Bytes::Write, &bytes);
+  return Finish(written, errno, name);
 }
 
 uint8_t OUTPUTSaveWAV(const SAMPLE *sample, const char *name) {

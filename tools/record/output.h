@@ -1,13 +1,14 @@
 // OUTPUT: how the offline renderer makes its folders and files: each file is written whole or
 // not at all, and a failure is said in one line.
 //
-// A file is written under its final name by a writer that checks every write and the close. A
-// file that fails (a full disk, a file-size limit) is removed and one line goes to standard
-// error, "vorn4019-record: cannot write NAME: REASON", REASON the system's reason of the failed
-// call (errno), or a plain one when it gave none.
+// A file is written through a temporary beside its name and renamed into place when whole
+// (core/save.h), by a writer that checks every write and the close. A file that fails (a full
+// disk, a file-size limit) leaves nothing, and an old file of its name as it was, and one line
+// goes to standard error, "vorn4019-record: cannot write NAME: REASON", REASON the system's
+// reason of the failed call (errno), or a plain one when it gave none.
 //
 // A write cut short by a signal the run stops for (EINTR, see tools/record/interrupt.h) is not
-// a failure to say: its file is removed without a word, and the run says how far it got. A
+// a failure to say: its file is left out without a word, and the run says how far it got. A
 // write that found its reader gone (EPIPE) is a failure like any other.
 //
 // Folders are checked before anything is made, so that a run refused at its start leaves
@@ -37,22 +38,22 @@ void OUTPUTBeforeSaying(void (*hook)(void));
 // arguments, and a line feed.
 void OUTPUTSay(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Writes IMAGE as a P6 file (IMGSavePPM). 1 written; 0 after removing the file and saying why.
+// Writes IMAGE as a P6 file (IMGSavePPM). 1 written; 0 after saying why, nothing of it left.
 uint8_t OUTPUTSavePPM(const IMG *image, const char *name);
 // The same for MAP as a P5 file (BYTEMAPSavePGM).
 uint8_t OUTPUTSavePGM(const BYTEMAP *map, const char *name);
 // The same for IMAGE as an RGB PNG and MAP as a grey PNG (tools/record/pngfile.h).
 uint8_t OUTPUTSavePNG(const IMG *image, const char *name);
 uint8_t OUTPUTSavePNGGrey(const BYTEMAP *map, const char *name);
-// Writes SIZE bytes at DATA as the whole file NAME. 1 written; 0 after removing it and saying why.
+// Writes SIZE bytes at DATA as the whole file NAME. 1 written; 0 after saying why, as above.
 uint8_t OUTPUTSaveBytes(const void *data, size_t size, const char *name);
-// Writes SAMPLE as a WAV (WAVSaveSAMPLE). 1 written; 0 after removing it and saying why.
+// Writes SAMPLE as a WAV (WAVSaveSAMPLE, audio/wav.h). 1 written; 0 after saying why, as above.
 uint8_t OUTPUTSaveWAV(const SAMPLE *sample, const char *name);
-// Says that NAME could not be written, for the errno value ERROR (0: none known), and removes
-// NAME when it is a plain file. Returns 0.
+// Says that NAME could not be written, for the errno value ERROR (0: none known). Returns 0.
+// Nothing is removed: the failed save left nothing, and an old NAME is as it was.
 uint8_t OUTPUTFail(const char *name, int error);
 // 1 when NAME is missing or may be written; else 0 after saying why. Called before a file is
-// opened, so that a file this process may not write is never taken for one it made and removed.
+// opened, so that a file this process may not write is refused with the run's own line.
 uint8_t OUTPUTWritable(const char *name);
 
 // 1 when the folder DIR exists or can be made: nothing but folders on its way, and the folder

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/save.h"
 #include "raster/bytemap.h"
 #include "raster/img.h"
 
@@ -75,22 +76,18 @@ uint8_t Save(const IMG *image, const BYTEMAP *map, const char *name) {
   if (name == nullptr || empty || width <= 0 || height <= 0) return 0;
   auto *row = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(width) * (map != nullptr ? 1 : 3)));
   if (row == nullptr) return 0;
-  std::FILE *file = std::fopen(name, "wb");
-  if (file == nullptr) {
+  // Through a temporary beside the file, put in place when whole (core/save.h).
+  SAVEFILE *save = SAVEOpen(name);
+  if (save == nullptr) {
     std::free(row);
     return 0;
   }
   errno = 0;
-  uint8_t written = Write(file, image, map, width, height, row);
+  const uint8_t written = Write(save->file, image, map, width, height, row);
   const int error = errno;
   std::free(row);
-  errno = 0;
-  if (std::fclose(file) != 0) {
-    written = 0;
-  } else if (!written) {
-    errno = error;
-  }
-  return written;
+  errno = error;
+  return SAVEClose(&save, written);
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 // pictures are mostly flat). No time or text chunk goes in, so the same pixels always give the
 // same bytes.
 //
-// Like IMGSavePPM, every write and the close are checked: 1 written; 0 for a null or empty
-// raster, a file that cannot be opened, or a write or close that failed, with errno left as the
-// failed call set it (0 when libpng itself refused). A file left behind then is incomplete and
-// the caller removes it.
+// Like IMGSavePPM, every write and the close are checked and the file is written through a
+// temporary beside it (core/save.h): 1 written; 0 for a null or empty raster, a file that cannot
+// be made, or a write that failed, with errno left as the failed call set it (0 when libpng
+// itself refused) and the reason; the old file is then as it was, and nothing is left.
 //
 // Ownership: the raster and the name are borrowed for the call. Threading: any thread, one
 // call at a time per file.

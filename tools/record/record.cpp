@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "audio/sample.h"
+#include "audio/wav.h"
 #include "core/process.h"
 #include "core/txt.h"
 #include "platform/headless.h"
@@ -43,7 +44,6 @@
 #include "tools/record/output.h"
 #include "tools/record/progress.h"
 #include "tools/record/video.h"
-#include "tools/record/wav.h"
 
 static_assert(RECKEY_MAX_SYMBOL == SDLKBD_SYMBOLS - 1, "key codes are SDL 1.2 key symbols");
 static_assert(SDLSND_FREQUENCY == WAV_FREQUENCY, "the WAV holds the device's frames as they are served");
@@ -104,8 +104,8 @@ bool SoundToStandardOutput(const char *name) {
   return name != nullptr && std::strcmp(name, "-") == 0;
 }
 
-// Says that the sound could not be written, for the errno value ERROR, and removes the file
-// made of it (never standard output's). Returns false.
+// Says that the sound could not be written, for the errno value ERROR. The failed save left
+// nothing of it, and an old file of its name as it was. Returns false.
 bool SoundFailed(const char *name, int error) {
   if (!SoundToStandardOutput(name)) return OUTPUTFail(name, error);
   OUTPUTSay("cannot write the sound to standard output: %s",
@@ -131,22 +131,21 @@ bool OpenWav(const char *name) {
   return true;
 }
 
-// Closes the sound file and keeps it when KEEP says so; a file that went wrong is removed, and
-// said when it is the run's first failure (false then).
+// Closes the sound file and keeps it when KEEP says so (a run that failed before any picture
+// takes back the WAV it wrote); a file that went wrong left nothing and an old file of its name
+// as it was (core/save.h), and is said when it is the run's first failure (false then).
 bool CloseWav(bool keep) {
   if (run.wav == nullptr) return true;
   if (run.video == nullptr) VTIMESetSink(nullptr, nullptr);
-  const uint8_t closed = WAVClose(&run.wav);
-  const int error = errno;
   const char *name = run.options->audio;
   const bool standard = SoundToStandardOutput(name);
-  if (closed) {
-    if (!keep && !standard) std::remove(name);
-    return true;
-  }
-  if (run.failed) {
-    if (!standard) std::remove(name);
-  } else {
+  // Taken back by giving the save up, so that an old file of its name stays as it was.
+  const bool takeback = !keep && !standard, broken = run.wav->failed != 0;
+  if (takeback) run.wav->failed = 1;
+  const uint8_t closed = WAVClose(&run.wav);
+  const int error = errno;
+  if (closed || (takeback && !broken)) return true;
+  if (!run.failed) {
     SoundFailed(name, error);
     run.failed = 1;
   }

@@ -1,4 +1,4 @@
-#include "tools/record/wav.h"
+#include "audio/wav.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "audio/sample.h"
+#include "core/reason.h"
+#include "core/save.h"
 
 namespace {
 
@@ -38,28 +40,48 @@ void Header(uint8_t *header, uint32_t bytes) {
 
 } // namespace
 
-WAV *WAVOpenStream(std::FILE *file) {
-  if (file == nullptr) return nullptr;
+namespace {
+
+// A record over FILE (SAVE's, or the caller's) with the header written; null with the reason,
+// SAVE's temporary given up or the caller's stream closed, when it cannot be.
+WAV *Start(std::FILE *file, SAVEFILE *save) {
   auto *wav = static_cast<WAV *>(std::calloc(1, sizeof(WAV)));
   const int64_t start = std::ftell(file);
   uint8_t header[WAV_HEADER_SIZE];
   Header(header, 0);
   if (wav == nullptr || start < 0 || std::fwrite(header, 1, sizeof header, file) != sizeof header) {
-    const int error = errno;
-    std::fclose(file);
+    const int error = wav == nullptr ? ENOMEM : errno;
     std::free(wav);
-    errno = error;
+    if (save != nullptr) {
+      errno = error;
+      SAVEClose(&save, 0);
+    } else {
+      std::fclose(file);
+      REASONSetSystem(error, "WAVOpenStream");
+    }
     return nullptr;
   }
-  wav->file = file;
-  wav->start = start;
+  *wav = WAV{file, save, 0, 0, 0, start};
   return wav;
 }
 
+} // namespace
+
 WAV *WAVOpen(const char *name) {
-  if (name == nullptr) return nullptr;
-  std::FILE *file = std::fopen(name, "wb");
-  return file != nullptr ? WAVOpenStream(file) : nullptr;
+  if (name == nullptr) {
+    REASONSet("WAVOpen: no file name");
+    return nullptr;
+  }
+  SAVEFILE *save = SAVEOpen(name);
+  return save != nullptr ? Start(save->file, save) : nullptr;
+}
+
+WAV *WAVOpenStream(std::FILE *file) {
+  if (file == nullptr) {
+    REASONSet("WAVOpenStream: no stream");
+    return nullptr;
+  }
+  return Start(file, nullptr);
 }
 
 uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
@@ -78,32 +100,47 @@ uint8_t WAVWrite(WAV *wav, const uint8_t *data, uint32_t bytes) {
 }
 
 uint8_t WAVClose(WAV **wav) {
-  if (wav == nullptr || *wav == nullptr) return 0;
+  if (wav == nullptr || *wav == nullptr) {
+    REASONSet("WAVClose: no WAV");
+    return 0;
+  }
   WAV *w = *wav;
+  *wav = nullptr;
   uint8_t header[WAV_HEADER_SIZE];
   Header(header, w->bytes);
   uint8_t ok = !w->failed;
   int32_t error = w->error;
-  // The header goes in even after a failed write, so that what did arrive stays readable.
+  // The header goes in even after a failed write: a stream's bytes stay, and what did arrive
+  // stays readable; a save's temporary is given up all the same.
   errno = 0;
   if (std::fseek(w->file, static_cast<long>(w->start), SEEK_SET) != 0 ||
       std::fwrite(header, 1, sizeof header, w->file) != sizeof header) {
     if (ok) error = errno;
     ok = 0;
   }
-  errno = 0;
-  if (std::fclose(w->file) != 0) {
-    if (ok) error = errno;
-    ok = 0;
+  if (w->save != nullptr) {
+    // Refused data (an odd count, too much) carry no system code: "NAME: a write failed".
+    errno = error;
+    ok = SAVEClose(&w->save, ok);
+    error = ok ? 0 : errno;
+  } else {
+    errno = 0;
+    if (std::fclose(w->file) != 0) {
+      if (ok) error = errno;
+      ok = 0;
+    }
+    if (!ok) REASONSetSystem(error, "WAVClose: the stream");
   }
-  std::free(w);
-  *wav = nullptr;
   errno = ok ? 0 : error;
+  std::free(w);
   return ok;
 }
 
 uint8_t WAVSaveSAMPLE(const SAMPLE *sample, const char *name) {
-  if (sample == nullptr || sample->values == nullptr || sample->length < 0) return 0;
+  if (sample == nullptr || sample->values == nullptr || sample->length < 0) {
+    REASONSet("WAVSaveSAMPLE: no sample");
+    return 0;
+  }
   WAV *wav = WAVOpen(name);
   if (wav == nullptr) return 0;
   // Converted in runs, so a long sample needs no second copy of itself.

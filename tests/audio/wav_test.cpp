@@ -1,4 +1,4 @@
-#include "tools/record/wav.h"
+#include "audio/wav.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "audio/sample.h"
+#include "core/reason.h"
+#include "tests/support/failing_writes.h"
 #include "tests/support/files.h"
-#include "tests/tools/wav_header.h"
+#include "tests/support/wav_header.h"
 
 namespace {
 
@@ -96,6 +98,37 @@ TEST_F(WavFile, NullArgumentsAndUnwritablePlaces) {
   WAV *none = nullptr;
   EXPECT_EQ(WAVClose(&none), 0);
   EXPECT_EQ(WAVSaveSAMPLE(nullptr, name.c_str()), 0);
+}
+
+// A good file overwritten where writes fail from byte K on: 0 and the reason unless the whole
+// WAV fit, and then the old file is as it was, with no temporary beside it.
+TEST_F(WavFile, AFailedWavLeavesTheOldFile) {
+  SAMPLE *sample = SAMPLENew();
+  SAMPLESetLength(sample, 5);
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  const size_t whole = 44 + 10;
+  for (size_t k = 0; k <= whole; k++) {
+    SCOPED_TRACE(testing::Message() << "writes fail from byte " << k);
+    std::FILE *file = std::fopen(name.c_str(), "wb");
+    std::fwrite(old.data(), 1, old.size(), file);
+    std::fclose(file);
+    LimitedRun run = WithFileSizeLimit(k, [&] {
+      REASONClear();
+      const int result = WAVSaveSAMPLE(sample, name.c_str());
+      std::printf("%s", REASONText());
+      return result;
+    });
+    EXPECT_EQ(run.result, k >= whole ? 1 : 0);
+    EXPECT_EQ(run.printed, k >= whole ? "" : name + ": File too large");
+    const std::vector<uint8_t> bytes = ReadBytes(name);
+    if (k >= whole) {
+      EXPECT_EQ(bytes.size(), whole);
+    } else {
+      EXPECT_EQ(bytes, old);
+    }
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"sound.wav"});
+  }
+  SAMPLEFree(&sample);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// What the suite expects of a WAV file: the header of 16-bit mono 44100 Hz PCM, and the frames
-// read back from a file's bytes.
+// What the suites expect of a WAV file (the audio library's writer, the recorder's sound): the
+// header of 16-bit mono 44100 Hz PCM, and the frames read back from a file's bytes.
 #pragma once
 
 #include <cstdint>
