@@ -5,6 +5,18 @@
 // frame loop, the end of the run on ESC) go through it too, so whatever installs a table
 // controls all of them.
 //
+// Usage:
+//
+//   static uint64_t now = 0; // a clock that moves only when told
+//   BACKEND table{};          // every null entry stays SDL's
+//   table.name = "manual";
+//   table.ticks = [] { return now; };
+//   table.delay = [](uint32_t milliseconds) { now += milliseconds * 1000u; };
+//   if (!BACKENDInstall(&table)) return 1; // refused while a sound device is open
+//   BACKENDDelay(40);
+//   std::printf("%s: %llu us\n", BACKENDName(), (unsigned long long)BACKENDTicks()); // manual: 40000 us
+//   BACKENDInstall(nullptr); // SDL's again
+//
 // The back ends, each one complete table in this folder with a name, and the run modes a
 // program starts in (platform/runmode.h lists them): SDL's ("sdl", BACKENDSDL below, the
 // desktop's own), the web page's ("browser", platform/target_browser.cpp: a delay that sets the

@@ -4,6 +4,25 @@
 // device (platform/vtime.h) as the back end (platform/backend.h), key events put into SDL's
 // event queue by frame, and the frame loop.
 //
+// Usage:
+//
+//   #include "platform/platform.h"
+//   #include "platform/sdldpy.h"
+//   #include "platform/sdlkbd.h"
+//
+//   if (!HEADLESSStart()) return std::fprintf(stderr, "demo: %s\n", PLATFORMError()), 1;
+//   SDLDPY *display = SDLDPYNew(); // draws nowhere
+//   SDLKBD *keyboard = SDLKBDNew();
+//   const HEADLESSKEY keys[] = {{3, 'a', 1}, {4, 'a', 0}}; // a pressed before frame 3, released before 4
+//   auto frame = [](void *context, int32_t) -> uint8_t {
+//     SDLKBD *kbd = static_cast<SDLKBD *>(context);
+//     SDLKBDGetKey(kbd);
+//     return kbd->buffer[0] != 'a'; // 0 stops the run after this frame
+//   };
+//   std::printf("%d frames\n", HEADLESSRun(10, keys, 2, frame, keyboard)); // 3 frames
+//   SDLKBDFree(&keyboard);
+//   SDLDPYFree(&display);
+//
 // Use: HEADLESSStart, then the program's own set-up (PROGRAMInit), then HEADLESSRun with a
 // frame function that runs the program's frame (PROGRAMFrame) and looks at what it made. A
 // test that steps frames one by one calls the frame itself and queues keys with

@@ -5,6 +5,16 @@
 // headless driver and through it the offline renderer, the soak and the tests all start here,
 // so the start sequence is written once.
 //
+// Usage:
+//
+//   #include "platform/backend.h"
+//
+//   if (!PLATFORMStart(nullptr)) {
+//     std::fprintf(stderr, "demo: cannot start SDL: %s\n", PLATFORMError());
+//     return 1;
+//   }
+//   std::printf("on %s\n", BACKENDName()); // "sdl" on the desktop
+//
 // Threading: main thread only, once before the program's set-up (calling it again does no
 // harm: SDL's shutdown is registered once).
 #pragma once

@@ -1,6 +1,22 @@
 // SDLDPY: the display window. Opens an SDL 1.2 video mode, titles the window ("VORN4019" unless
 // told another name) and shows RGB images (IMG) in it.
 //
+// Usage (opens a window):
+//
+//   #include "platform/platform.h"
+//   #include "raster/img.h"
+//
+//   if (!PLATFORMStart(nullptr)) return 1;
+//   SDLDPY *display = SDLDPYNew(); // 256 x 256
+//   SDLDPYSetTitle(display, "hello");
+//   char why[128];
+//   if (!SDLDPYSeen(display, why, sizeof why)) return std::fprintf(stderr, "hello: %s\n", why), 1;
+//   IMG *image = IMGNew(); // 16 x 16
+//   IMGSetPixel(image, 8, 8, 0xFFFFFF);
+//   SDLDPYShowIMG(display, image); // in the top-left corner
+//   IMGFree(&image);
+//   SDLDPYFree(&display);
+//
 // Ownership: at most one display per process, a singleton made by SDLDPYNew; every operation
 // accepts only the singleton and refuses any other record. The module keeps SDL's window
 // surface; images are borrowed for the length of one show and never kept or copied into a

@@ -2,6 +2,22 @@
 // signed 16-bit little-endian, mono, 4096-frame buffers, and plays a first-in first-out queue
 // of SAMPLEs from the device's callback, one value per frame, back to back without a gap.
 //
+// Usage:
+//
+//   #include "audio/sample.h"
+//   #include "platform/backend.h"
+//
+//   SDLSND *snd = SDLSNDNew();
+//   if (snd == nullptr) return std::puts("no sound device: the program runs silently"), 0;
+//   SAMPLE *tone = SAMPLENew();
+//   SDLSNDReserve(snd, 1); // nothing is allocated while playing
+//   SAMPLESetLength(tone, 4410);
+//   for (int32_t i = 0; i < tone->length; i++) SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i);
+//   SDLSNDPlaySAMPLE(snd, tone); // a tenth of a second, from the device's thread
+//   BACKENDDelay(200);
+//   SDLSNDFree(&snd); // the device is closed: tone is not read any more
+//   SAMPLEFree(&tone);
+//
 // Ownership: the object owns its `queue` container but never the SAMPLEs in it. A SAMPLE is
 // queued by reference (the same one may stand in the queue several times); the caller keeps
 // it alive while it is queued. A played SAMPLE leaves the queue without being freed.
