@@ -117,7 +117,9 @@ uint8_t BACKENDInstall(const BACKEND *table);
 uint64_t BACKENDTicks(void);
 void BACKENDDelay(uint32_t milliseconds);
 // As the entry; a second open while the device is open, or a buffer of FRAMES outside 1 to
-// BACKEND_MOST_FRAMES, is refused (-1) without asking the back end.
+// BACKEND_MOST_FRAMES, is refused (-1) without asking the back end. Every -1 leaves its reason
+// (REASONText, core/reason.h): "cannot open the sound device: " and why, SDL's words where SDL's
+// device refused.
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata);
 void BACKENDPauseAudio(int32_t on);
 void BACKENDLockAudio(void);

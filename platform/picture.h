@@ -47,6 +47,6 @@
 extern const BACKEND PICTUREBACKEND;
 
 // Takes the three settings (FRAMES and KEYS may be null: 100 frames, no keys) and chooses SDL's
-// dummy drivers; call before SDL starts. 1; 0 with SDL's error text saying which setting is
-// wrong and why, nothing chosen.
+// dummy drivers; call before SDL starts. 1; 0 with the reason (PLATFORMError, REASONText and
+// SDL's error alike) saying which setting is wrong and why, nothing chosen.
 uint8_t PICTUREPrepare(const char *file, const char *frames, const char *keys);

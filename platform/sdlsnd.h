@@ -60,7 +60,9 @@ constexpr int32_t SDLSND_BUFFER_FRAMES = 4096;
 // Initialises all of SDL, opens the back end's audio device with SDLSNDCallback and the new object as its
 // user data and unpauses it: from then on it plays, silent while the queue is empty. Null when
 // SDL cannot be initialised, the object or its queue cannot be allocated (the device is closed
-// again) or the device cannot be opened.
+// again) or the device cannot be opened; the reason (REASONText, core/reason.h) then says which:
+// "cannot open the sound device: " and SDL's words, "out of memory", "it is open already" or
+// "the NAME back end refused it" (a back end of another kind that gave no words).
 SDLSND *SDLSNDNew(void);
 // Pauses and closes the device (no callback runs after this), releases `queue` (not its
 // SAMPLEs) and the object, and sets *snd to null.
