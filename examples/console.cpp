@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/process.h"
 #include "options.h"
 #include "platform/fps.h"
 #include "raster/bytemap_draw.h"
@@ -82,12 +81,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (const int answered = ExampleSceneHelp(argc, argv, "console", "usage: console\n", EXAMPLE_SCENE_HELP);
-      answered >= 0)
-    return answered;
-  if (argc > 1)
-    return std::fprintf(stderr, "console: takes no arguments, not '%s' (usage: console)\n", argv[1]), 2;
+  if (const int status = ExampleSceneStart(argc, argv, "console", EXAMPLE_SCENE_HELP); status >= 0)
+    return status;
   scene = SCENENew("console", kColumns * 8, kRows * 8);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/process.h"
 #include "core/sintable.h"
 #include "options.h"
 #include "raster/img_draw.h"
@@ -92,12 +91,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (const int answered = ExampleSceneHelp(argc, argv, "drawing", "usage: drawing\n", EXAMPLE_SCENE_HELP);
-      answered >= 0)
-    return answered;
-  if (argc > 1)
-    return std::fprintf(stderr, "drawing: takes no arguments, not '%s' (usage: drawing)\n", argv[1]), 2;
+  if (const int status = ExampleSceneStart(argc, argv, "drawing", EXAMPLE_SCENE_HELP); status >= 0)
+    return status;
   scene = SCENENew("drawing", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

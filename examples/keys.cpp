@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/process.h"
 #include "options.h"
 #include "platform/backend.h"
 #include "platform/fps.h"
@@ -91,11 +90,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (const int answered = ExampleSceneHelp(argc, argv, "keys", "usage: keys\n", EXAMPLE_SCENE_HELP);
-      answered >= 0)
-    return answered;
-  if (argc > 1) return std::fprintf(stderr, "keys: takes no arguments, not '%s' (usage: keys)\n", argv[1]), 2;
+  if (const int status = ExampleSceneStart(argc, argv, "keys", EXAMPLE_SCENE_HELP); status >= 0)
+    return status;
   scene = SCENENew("keys", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -76,3 +76,20 @@ inline int ExampleSceneHelp(int argc, char **argv, const char *program, const ch
   if (argc != 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0)) return -1;
   return PROCESSAnswer(program, (std::string(usage) + help).c_str());
 }
+
+// The start of a scene that takes no arguments: the standard descriptors made safe before
+// anything is opened, then --help or -h answered with the usage and HELP (EXAMPLE_SCENE_HELP),
+// and any other argument refused with one line. -1 to go on and open the scene; else the exit
+// status (0 or 1 after the help, 1 when the descriptors cannot be made safe, 2 after an
+// argument).
+inline int ExampleSceneStart(int argc, char **argv, const char *program, const char *help) {
+  if (!PROCESSOpenStandard()) return 1;
+  const std::string usage = std::string("usage: ") + program + "\n";
+  if (const int answered = ExampleSceneHelp(argc, argv, program, usage.c_str(), help); answered >= 0)
+    return answered;
+  if (argc > 1) {
+    std::fprintf(stderr, "%s: takes no arguments, not '%s' (usage: %s)\n", program, argv[1], program);
+    return 2;
+  }
+  return -1;
+}

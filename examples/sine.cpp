@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/process.h"
 #include "core/sintable.h"
 #include "options.h"
 #include "raster/img_draw.h"
@@ -74,11 +73,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (const int answered = ExampleSceneHelp(argc, argv, "sine", "usage: sine\n", EXAMPLE_SCENE_HELP);
-      answered >= 0)
-    return answered;
-  if (argc > 1) return std::fprintf(stderr, "sine: takes no arguments, not '%s' (usage: sine)\n", argv[1]), 2;
+  if (const int status = ExampleSceneStart(argc, argv, "sine", EXAMPLE_SCENE_HELP); status >= 0)
+    return status;
   scene = SCENENew("sine", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/process.h"
 #include "core/random.h"
 #include "effects/qix.h"
 #include "options.h"
@@ -74,12 +73,8 @@ uint8_t Start(SCENE *) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  if (!PROCESSOpenStandard()) return 1; // before anything is opened
-  if (const int answered = ExampleSceneHelp(argc, argv, "trails", "usage: trails\n", EXAMPLE_SCENE_HELP);
-      answered >= 0)
-    return answered;
-  if (argc > 1)
-    return std::fprintf(stderr, "trails: takes no arguments, not '%s' (usage: trails)\n", argv[1]), 2;
+  if (const int status = ExampleSceneStart(argc, argv, "trails", EXAMPLE_SCENE_HELP); status >= 0)
+    return status;
   scene = SCENENew("trails", 256, 256);
   return scene != nullptr ? SCENELoop(scene, Frame, Start) : 1;
 }
