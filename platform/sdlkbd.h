@@ -15,7 +15,8 @@
 //   SDLKBD *keyboard = SDLKBDNew();
 //   while (keyboard->buffer[0] != 27) { // until ESC
 //     SDLKBDGetKey(keyboard);
-//     if (keyboard->character != 0) std::printf("typed %c\n", keyboard->character);
+//     const uint8_t typed = keyboard->buffer[0] != 0 ? keyboard->character : 0; // this poll's
+//     if (typed != 0) std::printf("typed %c\n", typed);
 //     if (keyboard->buffer[0] != 27) keyboard->buffer[0] = 0; // the caller clears what it used
 //     BACKENDDelay(40);
 //   }
