@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/module.h"
+#include "core/reason.h"
 
 MODULE_ID("BACKEND ", "20261224");
 
@@ -122,8 +123,25 @@ void BACKENDDelay(uint32_t milliseconds) {
 
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata) {
   // The bounds are checked here too, so that a table of a test or another host holds to them.
-  if (audioopen || frames < 1 || frames > BACKEND_MOST_FRAMES) return -1;
-  if (installed.openaudio(frequency, frames, callback, userdata) != 0) return -1;
+  if (audioopen) {
+    REASONSet("cannot open the sound device: it is open already");
+    return -1;
+  }
+  if (frames < 1 || frames > BACKEND_MOST_FRAMES) {
+    REASONSet("cannot open the sound device: a buffer of %d frames, not 1 to %d", static_cast<int>(frames),
+              static_cast<int>(BACKEND_MOST_FRAMES));
+    return -1;
+  }
+  // SDL's words, when its device refuses; a back end of another kind leaves none.
+  SDL_ClearError();
+  if (installed.openaudio(frequency, frames, callback, userdata) != 0) {
+    const char *why = SDL_GetError();
+    if (why != nullptr && why[0] != '\0')
+      REASONSet("cannot open the sound device: %s", why);
+    else
+      REASONSet("cannot open the sound device: the %s back end refused it", BACKENDName());
+    return -1;
+  }
   audioopen = 1;
   return 0;
 }

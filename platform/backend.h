@@ -5,6 +5,18 @@
 // frame loop, the end of the run on ESC) go through it too, so whatever installs a table
 // controls all of them.
 //
+// Usage:
+//
+//   static uint64_t now = 0; // a clock that moves only when told
+//   BACKEND table{};          // every null entry stays SDL's
+//   table.name = "manual";
+//   table.ticks = [] { return now; };
+//   table.delay = [](uint32_t milliseconds) { now += milliseconds * 1000u; };
+//   if (!BACKENDInstall(&table)) return 1; // refused while a sound device is open
+//   BACKENDDelay(40);
+//   std::printf("%s: %llu us\n", BACKENDName(), (unsigned long long)BACKENDTicks()); // manual: 40000 us
+//   BACKENDInstall(nullptr); // SDL's again
+//
 // The back ends, each one complete table in this folder with a name, and the run modes a
 // program starts in (platform/runmode.h lists them): SDL's ("sdl", BACKENDSDL below, the
 // desktop's own), the web page's ("browser", platform/target_browser.cpp: a delay that sets the
@@ -105,7 +117,9 @@ uint8_t BACKENDInstall(const BACKEND *table);
 uint64_t BACKENDTicks(void);
 void BACKENDDelay(uint32_t milliseconds);
 // As the entry; a second open while the device is open, or a buffer of FRAMES outside 1 to
-// BACKEND_MOST_FRAMES, is refused (-1) without asking the back end.
+// BACKEND_MOST_FRAMES, is refused (-1) without asking the back end. Every -1 leaves its reason
+// (REASONText, core/reason.h): "cannot open the sound device: " and why, SDL's words where SDL's
+// device refused.
 int32_t BACKENDOpenAudio(int32_t frequency, int32_t frames, BACKENDCALLBACK callback, void *userdata);
 void BACKENDPauseAudio(int32_t on);
 void BACKENDLockAudio(void);

@@ -2,6 +2,19 @@
 // reached. Call FPSCount, then FPSDelay, once per frame. There are no objects: three globals
 // the program reads and writes, the module's running state and three operations.
 //
+// Usage:
+//
+//   #include "platform/backend.h"
+//   #include "platform/vtime.h"
+//
+//   BACKENDInstall(&VTIMEBACKEND); // virtual time: the sleeps take no real time here
+//   fpsrate = 25;                  // a frame every 40000 us
+//   for (int32_t i = 0; i < 100; i++) {
+//     FPSCount(); // the frame starts: counted and measured
+//     FPSDelay(); // sleeps what is left of its 40 ms
+//   }
+//   std::printf("%d frames, %d per second\n", framecount, fps); // 100 frames, 25 per second
+//
 // Time is a 32-bit microsecond clock that wraps after 2^32 us; intervals are taken modulo
 // 2^32 and read as signed, so they stay right across the wrap. Sleeping never busy-waits.
 // Units, worked through: the clock, the frame period and the delay are microseconds, the sleep

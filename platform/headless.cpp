@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/target.h"
 #include "platform/vtime.h"
 
 void HEADLESSDummyDrivers(void) {
@@ -28,7 +29,9 @@ uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down) {
   event.key.type = event.type;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.sym = static_cast<SDLKey>(symbol);
-  return SDL_PushEvent(&event) == 0 ? 1 : 0;
+  if (SDL_PushEvent(&event) == 0) return 1;
+  vorn::platform::Fail("%s", vorn::platform::SDLReason());
+  return 0;
 }
 
 int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,

@@ -4,6 +4,25 @@
 // device (platform/vtime.h) as the back end (platform/backend.h), key events put into SDL's
 // event queue by frame, and the frame loop.
 //
+// Usage:
+//
+//   #include "platform/platform.h"
+//   #include "platform/sdldpy.h"
+//   #include "platform/sdlkbd.h"
+//
+//   if (!HEADLESSStart()) return std::fprintf(stderr, "demo: %s\n", PLATFORMError()), 1;
+//   SDLDPY *display = SDLDPYNew(); // draws nowhere
+//   SDLKBD *keyboard = SDLKBDNew();
+//   const HEADLESSKEY keys[] = {{3, 'a', 1}, {4, 'a', 0}}; // a pressed before frame 3, released before 4
+//   auto frame = [](void *context, int32_t) -> uint8_t {
+//     SDLKBD *kbd = static_cast<SDLKBD *>(context);
+//     SDLKBDGetKey(kbd);
+//     return kbd->buffer[0] != 'a'; // 0 stops the run after this frame
+//   };
+//   std::printf("%d frames\n", HEADLESSRun(10, keys, 2, frame, keyboard)); // 3 frames
+//   SDLKBDFree(&keyboard);
+//   SDLDPYFree(&display);
+//
 // Use: HEADLESSStart, then the program's own set-up (PROGRAMInit), then HEADLESSRun with a
 // frame function that runs the program's frame (PROGRAMFrame) and looks at what it made. A
 // test that steps frames one by one calls the frame itself and queues keys with
@@ -41,12 +60,13 @@ void HEADLESSDummyDrivers(void);
 // (PLATFORMError says why).
 uint8_t HEADLESSStart(void);
 // Puts a press (DOWN 1) or release (DOWN 0) of the key SYMBOL into SDL's event queue, as the
-// keyboard would, for the next poll. 1, or 0 when SDL's queue refuses it.
+// keyboard would, for the next poll. 1, or 0 when SDL's queue refuses it (PLATFORMError gives
+// SDL's words).
 uint8_t HEADLESSPushKey(int32_t symbol, uint8_t down);
 // Runs frames 1 to FRAMES through FRAME with CONTEXT. Before frame f it queues the events of
 // KEYS (KEYCOUNT of them, in frame order; one out of order is dropped) whose frame is f, in
 // their order. Returns the frames run: FRAMES, or f when FRAME asked to stop after frame f, or
-// f - 1 when an event of frame f could not be queued (SDL_GetError says why), or f when frame f
+// f - 1 when an event of frame f could not be queued (PLATFORMError says why), or f when frame f
 // asked for the run's end (BACKENDEnd on vtime's or the picture run's table: VTIMEEnded then
 // says 1).
 int32_t HEADLESSRun(int32_t frames, const HEADLESSKEY *keys, int32_t keycount, HEADLESSFRAME frame,

@@ -1,10 +1,14 @@
 // KEYLIST: the one way a key list is written, for the offline renderer's --keys and the picture
 // run's VORN_PICTURE_KEYS: keys pressed in given frames, to run a program the same every time.
 //
+// Usage:
+//
 //   KEYLISTKEY keys[8];
 //   KEYLISTFAULT fault;
 //   int32_t count = KEYLISTParse("10:esc,20:space", 100, nullptr, keys, 8, &fault);
 //   // count 2: {10, 27}, {20, 32}; "10:escape 20:space" gives the same
+//   if (count < 0) return std::fprintf(stderr, "keys: %.*s refused\n", (int)fault.length, fault.item), 1;
+//   std::printf("frame %d: key %d\n", keys[0].frame, keys[0].symbol);
 //
 // A list is FRAME:KEY items separated by a comma or by spaces (a run of spaces is one
 // separator; an empty item between commas, or a comma at the end, is refused; the character

@@ -2,6 +2,12 @@
 // ALSA). Each is found at run time with dlopen and dlsym, so nothing links them and a machine
 // without one simply skips what concerns it.
 //
+// Usage:
+//
+//   char why[128];
+//   NATIVENoDisplay(why, sizeof why); // from the environment only: nothing is connected
+//   std::printf("without a window: %s\n", why); // "no DISPLAY set", "cannot connect to display :99"
+//
 // - The X connection: Xlib's default I/O error handler ends the process with exit(), whose
 //   at-exit shutdown of SDL then waits forever on the dead connection. NATIVEWatchX11 replaces
 //   that handler (one per process, in the libX11 SDL loaded) by one that writes one line and

@@ -12,6 +12,7 @@
 #include "core/module.h"
 #include "platform/headless.h"
 #include "platform/keylist.h"
+#include "platform/target.h"
 #include "platform/vtime.h"
 #include "raster/img.h"
 
@@ -126,7 +127,7 @@ const BACKEND PICTUREBACKEND = {
 
 uint8_t PICTUREPrepare(const char *picture, const char *count, const char *keys) {
   if (picture == nullptr || picture[0] == '\0') {
-    SDL_SetError("VORN_PICTURE names no file");
+    vorn::platform::Fail("VORN_PICTURE names no file");
     return 0;
   }
   frames = 100;
@@ -135,7 +136,8 @@ uint8_t PICTUREPrepare(const char *picture, const char *count, const char *keys)
     errno = 0;
     const long n = std::strtol(count, &end, 10);
     if (end == count || *end != '\0' || errno != 0 || n < 1 || n > kMostFrames) {
-      SDL_SetError("VORN_PICTURE_FRAMES is '%s', not a whole number from 1 to %d", count, kMostFrames);
+      vorn::platform::Fail("VORN_PICTURE_FRAMES is '%s', not a whole number from 1 to %d", count,
+                           kMostFrames);
       return 0;
     }
     frames = static_cast<int32_t>(n);
@@ -145,8 +147,9 @@ uint8_t PICTUREPrepare(const char *picture, const char *count, const char *keys)
   KEYLISTFAULT fault{};
   const int32_t listed = KEYLISTParse(keys, frames, nullptr, given, kMostKeys, &fault);
   if (listed < 0) {
-    SDL_SetError("VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
-                 static_cast<int>(fault.length), fault.item, static_cast<int>(frames), kMostKeys);
+    vorn::platform::Fail(
+        "VORN_PICTURE_KEYS: '%.*s' is no FRAME:KEY with a frame from 1 to %d (at most %d keys)",
+        static_cast<int>(fault.length), fault.item, static_cast<int>(frames), kMostKeys);
     return 0;
   }
   for (int32_t i = 0; i < listed; i++) AddKey(given[i]);

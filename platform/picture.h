@@ -6,6 +6,19 @@
 // (platform/headless.h), key events queued by frame, then writes the window's picture as a P6
 // file and returns the run's status; the platform starts it on SDL's dummy drivers.
 //
+// Usage:
+//
+//   #include "platform/platform.h"
+//   #include "platform/sdldpy.h"
+//
+//   // As VORN_PICTURE=shot.ppm VORN_PICTURE_FRAMES=10 would ask.
+//   if (!PICTUREPrepare("shot.ppm", "10", nullptr) || !PLATFORMStart(&PICTUREBACKEND))
+//     return std::fprintf(stderr, "demo: %s\n", PLATFORMError()), 1;
+//   SDLDPY *display = SDLDPYNew();
+//   int32_t status = BACKENDLoop([]() -> int32_t { return 0; }, 40000); // 10 frames, then shot.ppm
+//   SDLDPYFree(&display);
+//   return status;
+//
 // The settings, as the environment gives them (platform/runmode.h reads it):
 //   VORN_PICTURE=FILE.ppm           where the picture goes
 //   VORN_PICTURE_FRAMES=N           frames to run, 1 to 1000000; 100 when not set
@@ -34,6 +47,6 @@
 extern const BACKEND PICTUREBACKEND;
 
 // Takes the three settings (FRAMES and KEYS may be null: 100 frames, no keys) and chooses SDL's
-// dummy drivers; call before SDL starts. 1; 0 with SDL's error text saying which setting is
-// wrong and why, nothing chosen.
+// dummy drivers; call before SDL starts. 1; 0 with the reason (PLATFORMError, REASONText and
+// SDL's error alike) saying which setting is wrong and why, nothing chosen.
 uint8_t PICTUREPrepare(const char *file, const char *frames, const char *keys);

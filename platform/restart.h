@@ -2,6 +2,14 @@
 // starts the program again in place after ESC (a key, a click or a tap), without loading the
 // page anew. The desktop has none: there the end is the process's, and nothing calls it.
 //
+// Usage:
+//
+//   RESTARTWith([]() -> uint8_t {
+//     std::puts("set up again"); // the program frees its scene, builds it anew and loops
+//     return 1;
+//   });
+//   if (!RESTARTRun()) return 1; // what the page runs after ESC
+//
 // Use: the program names the function that frees its scene, builds it again as at the start
 // and loops again; the page calls it through the target's entry (VORNRestart in the browser
 // build). A program that names none is not started again in place.

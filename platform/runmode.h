@@ -1,6 +1,8 @@
 // RUNMODE: the named list of run modes, every one a complete back end table
 // (platform/backend.h), and the one place that reads the environment to choose among them.
 //
+// The modes:
+//
 //   own       the target's own: "sdl" on the desktop, "browser" in a web page
 //   vtime     virtual time and the modelled device, off-screen (platform/vtime.h)
 //   picture   the picture run: vtime's with a fixed number of frames and a photograph at the
@@ -15,8 +17,14 @@
 // installs a table itself, or starts with PLATFORMStart(nullptr) (the target's own, as the demo
 // does, so that it never runs unseen), is never switched.
 //
-// Use:
-//   if (!RUNMODEStart()) return std::fprintf(stderr, "keys: cannot start SDL: %s\n", PLATFORMError()), 1;
+// Usage:
+//
+//   #include "platform/backend.h"
+//   #include "platform/platform.h"
+//
+//   // VORN_PICTURE=shot.ppm in the environment makes this the picture run.
+//   if (!RUNMODEStart()) return std::fprintf(stderr, "demo: cannot start SDL: %s\n", PLATFORMError()), 1;
+//   std::printf("run mode %s\n", BACKENDName()); // "sdl", or "picture"
 //
 // Threading: main thread only.
 #pragma once

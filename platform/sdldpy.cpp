@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/module.h"
+#include "core/reason.h"
 #include "platform/backend.h"
 #include "platform/native.h"
 #include "platform/target.h"
@@ -145,6 +146,14 @@ void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height) {
   videoflags = SDLDPY_VIDEOFLAGS;
   screen = SDL_SetVideoMode(width, height, 0, videoflags);
   if (screen == nullptr) {
+    // Only the reason is recorded: SDL's own error stays as SDL left it, for SDLDPYSeen.
+    char why[REASON_SIZE];
+    const char *reason = SDL_GetError();
+    if (reason != nullptr && reason[0] != '\0')
+      CopyCut(why, sizeof why, reason);
+    else
+      NATIVENoDisplay(why, sizeof why);
+    REASONSet("cannot open a %dx%d window: %s", static_cast<int>(width), static_cast<int>(height), why);
     SDLDPYError();
     return;
   }
@@ -178,17 +187,21 @@ uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size) {
   }
   why[0] = '\0';
   const char *reason = SDL_GetError();
+  // Whole here, cut to SIZE for the caller; the reason keeps it all.
+  char whole[REASON_SIZE];
   // Reaching no display, SDL either falls back to a window that draws nowhere or fails without
   // a reason; the environment then tells which display was missing.
   if (screen != nullptr ? !DriverIsSeen() : reason == nullptr || *reason == '\0') {
-    NATIVENoDisplay(why, size);
-    return 0;
+    NATIVENoDisplay(whole, sizeof whole);
+  } else if (screen == nullptr) {
+    CopyCut(whole, sizeof whole, reason);
+  } else {
+    return 1;
   }
-  if (screen == nullptr) {
-    CopyCut(why, size, reason);
-    return 0;
-  }
-  return 1;
+  CopyCut(why, size, whole);
+  REASONSet("cannot open a %dx%d window: %s", static_cast<int>(display->width),
+            static_cast<int>(display->height), whole);
+  return 0;
 }
 
 void SDLDPYShowIMG(SDLDPY *display, const IMG *image) {

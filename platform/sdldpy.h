@@ -1,6 +1,22 @@
 // SDLDPY: the display window. Opens an SDL 1.2 video mode, titles the window ("VORN4019" unless
 // told another name) and shows RGB images (IMG) in it.
 //
+// Usage (opens a window):
+//
+//   #include "platform/platform.h"
+//   #include "raster/img.h"
+//
+//   if (!PLATFORMStart(nullptr)) return 1;
+//   SDLDPY *display = SDLDPYNew(); // 256 x 256
+//   SDLDPYSetTitle(display, "hello");
+//   char why[128];
+//   if (!SDLDPYSeen(display, why, sizeof why)) return std::fprintf(stderr, "hello: %s\n", why), 1;
+//   IMG *image = IMGNew(); // 16 x 16
+//   IMGSetPixel(image, 8, 8, 0xFFFFFF);
+//   SDLDPYShowIMG(display, image); // in the top-left corner
+//   IMGFree(&image);
+//   SDLDPYFree(&display);
+//
 // Ownership: at most one display per process, a singleton made by SDLDPYNew; every operation
 // accepts only the singleton and refuses any other record. The module keeps SDL's window
 // surface; images are borrowed for the length of one show and never kept or copied into a
@@ -50,7 +66,8 @@ SDLDPY *SDLDPYSingleton(void);
 // record keeps its old width, height and depth. On X11 a window that opened also watches its
 // connection: when the connection is lost, the process writes "VORN4019: lost the connection to
 // the display NAME" (the window's name first) on standard error and ends at once with status 1
-// (see NATIVEWatchX11).
+// (see NATIVEWatchX11). A mode SDL refuses leaves the reason (REASONText, core/reason.h)
+// "cannot open a WIDTHxHEIGHT window: " and SDL's words, or which display was missing.
 void SDLDPYSetMode(SDLDPY *display, int32_t width, int32_t height);
 // Names the window NAME (cut to 63 bytes), now and for every later mode, and the line of a lost
 // display (SDLDPYSetMode) with it. A null or empty name, or a record that is not the singleton,
@@ -62,7 +79,9 @@ void SDLDPYSetTitle(SDLDPY *display, const char *name);
 // display :99") when SDL gave no reason, or when its driver draws nowhere (dummy, offscreen,
 // SDL's fallback when no display is reached) and the installed back end is not one that draws
 // nowhere on purpose (BACKEND's offscreen, as headless runs and the picture run have). 0 with
-// WHY empty (when it has room) for any other record or a SIZE below 1.
+// WHY empty (when it has room) for any other record or a SIZE below 1. A window not seen also
+// leaves the reason, whole: "cannot open a 256x256 window: no DISPLAY set" (its width and height
+// as the record holds them).
 uint8_t SDLDPYSeen(const SDLDPY *display, char *why, int32_t size);
 // Shows the image in the top-left corner, cut to the window, converted to the window's format;
 // the rest of the window keeps what it showed. The image's pixel rows are lent to SDL as they

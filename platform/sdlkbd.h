@@ -4,6 +4,25 @@
 // there was none. The caller reads it, acts on it and sets it back to 0 itself. A press
 // released before the poll still gives its code, so however short it was it acts once.
 //
+// Usage (opens a window):
+//
+//   #include "platform/backend.h"
+//   #include "platform/platform.h"
+//   #include "platform/sdldpy.h"
+//
+//   if (!PLATFORMStart(nullptr)) return 1;
+//   SDLDPY *display = SDLDPYNew(); // the keyboard needs the window
+//   SDLKBD *keyboard = SDLKBDNew();
+//   while (keyboard->buffer[0] != 27) { // until ESC
+//     SDLKBDGetKey(keyboard);
+//     const uint8_t typed = keyboard->buffer[0] != 0 ? keyboard->character : 0; // this poll's
+//     if (typed != 0) std::printf("typed %c\n", typed);
+//     if (keyboard->buffer[0] != 27) keyboard->buffer[0] = 0; // the caller clears what it used
+//     BACKENDDelay(40);
+//   }
+//   SDLKBDFree(&keyboard);
+//   SDLDPYFree(&display);
+//
 // Key code: the low byte of SDL's key symbol (printable keys are their lower-case character,
 // ESC 27, space 32; F2, symbol 283, gives 27).
 //

@@ -9,7 +9,9 @@
 
 #include "audio/sample.h"
 #include "core/array.h"
+#include "core/reason.h"
 #include "platform/backend.h"
+#include "platform/target.h"
 #include "platform/trace.h"
 
 // Trace lines of every operation; a build-time switch, off. Build with
@@ -30,11 +32,13 @@ constexpr auto TraceLine = vorn::platform::TraceLine<kTrace>;
 SDLSND *SDLSNDNew(void) {
   Trace trace("SDLSNDNew");
   if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+    REASONSet("cannot open the sound device: %s", vorn::platform::SDLReason());
     TraceLine("ERR Init SDL\n");
     return nullptr;
   }
   auto *snd = static_cast<SDLSND *>(std::calloc(1, sizeof(SDLSND)));
   if (snd == nullptr) {
+    REASONSet("cannot open the sound device: out of memory");
     TraceLine("ERR calloc SDLSND\n");
     return nullptr;
   }
@@ -57,6 +61,7 @@ SDLSND *SDLSNDNew(void) {
   BACKENDUnlockAudio();
   if (snd->queue == nullptr) {
     // Without its queue the object would allocate one later, in a frame: it is not made.
+    REASONSet("cannot open the sound device: out of memory");
     TraceLine("ERR ARRAYNew queue\n");
     BACKENDCloseAudio();
     std::free(snd);

@@ -2,6 +2,22 @@
 // signed 16-bit little-endian, mono, 4096-frame buffers, and plays a first-in first-out queue
 // of SAMPLEs from the device's callback, one value per frame, back to back without a gap.
 //
+// Usage:
+//
+//   #include "audio/sample.h"
+//   #include "platform/backend.h"
+//
+//   SDLSND *snd = SDLSNDNew();
+//   if (snd == nullptr) return std::puts("no sound device: the program runs silently"), 0;
+//   SAMPLE *tone = SAMPLENew();
+//   SDLSNDReserve(snd, 1); // nothing is allocated while playing
+//   SAMPLESetLength(tone, 4410);
+//   for (int32_t i = 0; i < tone->length; i++) SAMPLESetValue(tone, (i / 50) % 2 ? 8000 : -8000, i);
+//   SDLSNDPlaySAMPLE(snd, tone); // a tenth of a second, from the device's thread
+//   BACKENDDelay(200);
+//   SDLSNDFree(&snd); // the device is closed: tone is not read any more
+//   SAMPLEFree(&tone);
+//
 // Ownership: the object owns its `queue` container but never the SAMPLEs in it. A SAMPLE is
 // queued by reference (the same one may stand in the queue several times); the caller keeps
 // it alive while it is queued. A played SAMPLE leaves the queue without being freed.
@@ -44,7 +60,9 @@ constexpr int32_t SDLSND_BUFFER_FRAMES = 4096;
 // Initialises all of SDL, opens the back end's audio device with SDLSNDCallback and the new object as its
 // user data and unpauses it: from then on it plays, silent while the queue is empty. Null when
 // SDL cannot be initialised, the object or its queue cannot be allocated (the device is closed
-// again) or the device cannot be opened.
+// again) or the device cannot be opened; the reason (REASONText, core/reason.h) then says which:
+// "cannot open the sound device: " and SDL's words, "out of memory", "it is open already" or
+// "the NAME back end refused it" (a back end of another kind that gave no words).
 SDLSND *SDLSNDNew(void);
 // Pauses and closes the device (no callback runs after this), releases `queue` (not its
 // SAMPLEs) and the object, and sets *snd to null.

@@ -22,6 +22,12 @@ namespace vorn::platform {
 // The back end of a program that names none: SDL's on the desktop ("sdl"), the page's in a
 // browser build ("browser").
 const BACKEND *OwnBackEnd(void);
+// Records a failure of the platform's start or settings as the one reason a program reads
+// (REASONText, which PLATFORMError gives too), and as SDL's error, so that code reading
+// SDL_GetError sees the same words.
+void Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// SDL's own words for its last failure; "SDL gave no reason" when it has none.
+const char *SDLReason(void);
 // Keeps the libraries beneath SDL quiet: NATIVEQuiet on the desktop; a page has none.
 void QuietBeneath(void);
 

@@ -2,6 +2,14 @@
 // wait and come out the same byte for byte every time. It is the back end (platform/backend.h)
 // that the headless driver (platform/headless.h) installs: VTIMEBACKEND below.
 //
+// Usage:
+//
+//   BACKENDInstall(&VTIMEBACKEND); // what the headless driver installs
+//   BACKENDDelay(40);               // no real wait: the clock moves on 40 ms
+//   VTIMEAdvance(2500);             // and 2.5 ms of pretended work
+//   std::printf("%llu us\n", (unsigned long long)VTIMEMicroseconds()); // 42500 us
+//   BACKENDInstall(nullptr);
+//
 // The clock counts microseconds from 0 at process start. It moves when the program sleeps
 // (VTIMESleep, the back end's delay), by the pretended work of each reading (VTIMESetWork, 0
 // unless set), and when a test moves or sets it (VTIMEAdvance, VTIMESet); nothing else moves

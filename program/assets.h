@@ -4,11 +4,16 @@
 // the demo's own data (its logo, wave tables and identification texts, and its short names for
 // these three) is the demo's, in program/program.h.
 //
+// Usage:
+//
 //   #include "program/assets.h"
 //   #include "raster/img.h"
 //
 //   IMG *sheet = IMGParsePNM(ASSETSFontImage, sizeof ASSETSFontImage); // 256 x 80, yours to free
 //   SAMPLE *bar = SAMPLECopy(&ASSETSSounds.records[0]);               // a struck bar, yours too
+//   std::printf("%d x %d, %d values\n", sheet->width, sheet->height, bar->length);
+//   IMGFree(&sheet);
+//   SAMPLEFree(&bar);
 //
 // All three are generated at build time by genassets (tools/assets/) from readable sources in
 // program/assets/ (font.txt, sounds.txt, scrolltext.txt): change a glyph, a recipe or a

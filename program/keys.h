@@ -2,6 +2,8 @@
 // renderer's --help, the manual pages, the web page's on-screen keys and the README's table all
 // follow this table, and the tests check each of them against it.
 //
+// Usage:
+//
 //   for (const PROGRAMKEY &key : PROGRAMKeys) std::printf("%-10s %s\n", key.label, key.effect);
 //
 // The help texts are written from it when the program is compiled (PROGRAMHelpWrite in a

@@ -3,6 +3,19 @@
 // through the built-in font into the frame image, five logos on sine paths are printed on top,
 // and a random music loop plays from the six built-in sounds.
 //
+// Usage:
+//
+//   #include "platform/headless.h"
+//
+//   // Fifty frames of the demo off-screen, as the offline renderer runs them.
+//   if (!HEADLESSStart() || !PROGRAMInit()) return 1;
+//   auto run = [](void *, int32_t) -> uint8_t {
+//     PROGRAMFrame(); // the frame image and the grid are the demo's frame and grid
+//     return 1;
+//   };
+//   std::printf("%d frames\n", HEADLESSRun(50, nullptr, 0, run, nullptr)); // 50 frames
+//   PROGRAMFree();
+//
 // Lifecycle: PROGRAMInit builds the scene once; PROGRAMFrame runs one frame; PROGRAMLoop runs
 // frames through the back end's loop (platform/backend.h), forever on the desktop. In the demo
 // every scene object lives from set-up to the end of the run and is never freed (PROGRAMFree,

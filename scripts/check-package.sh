@@ -99,7 +99,7 @@ done < <(find "$prefix/include/vorn4019" -name '*.h' | sort)
 # its own (the files it writes stay there). A header of the library's folders without a block
 # fails.
 mkdir -p "$work/usage"
-if scripts/usage-blocks.py "$prefix/include/vorn4019" "$work/usage" --require core,raster,text,effects,audio \
+if scripts/usage-blocks.py "$prefix/include/vorn4019" "$work/usage" --require core,raster,text,effects,audio,platform,program \
   >"$work/usage/list" 2>"$work/err"; then
   pass
 else

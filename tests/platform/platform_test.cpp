@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/reason.h"
 #include "platform/backend.h"
 #include "platform/picture.h"
 #include "platform/runmode.h"
@@ -86,8 +88,26 @@ TEST_F(PlatformTest, StartRefusesToChangeTheBackEndOfAnOpenDevice) {
   EXPECT_EQ(PLATFORMStart(nullptr), 0);
   EXPECT_EQ(std::string(PLATFORMError()),
             "a sound device is open already (far's); the back end cannot change to sdl");
+  EXPECT_STREQ(REASONText(), PLATFORMError());
+  EXPECT_STREQ(SDL_GetError(), PLATFORMError());
   EXPECT_EQ(BACKENDTicks(), kFarTicks);
   EXPECT_STREQ(BACKENDName(), "far");
+}
+
+// A wrong setting of the picture run stops the start with the setting's reason, one text for
+// every reader of it: the reason, PLATFORMError and SDL's error.
+TEST_F(PlatformTest, AWrongRunModeSettingSaysWhich) {
+  const ScopedEnv picture("VORN_PICTURE", "unwritten.ppm");
+  const ScopedEnv frames("VORN_PICTURE_FRAMES", "10");
+  const ScopedEnv keys("VORN_PICTURE_KEYS", "5:a 11:b");
+  REASONClear();
+  EXPECT_EQ(RUNMODEStart(), 0);
+  EXPECT_STREQ(REASONText(),
+               "VORN_PICTURE_KEYS: '11:b' is no FRAME:KEY with a frame from 1 to 10 (at most 256 keys)");
+  EXPECT_EQ(errno, 0);
+  EXPECT_STREQ(PLATFORMError(), REASONText());
+  EXPECT_STREQ(SDL_GetError(), REASONText());
+  EXPECT_EQ(RUNMODEAsked(), nullptr); // read once: the same answer
 }
 
 // Every run mode is a whole table of its own: no entry left to another table's default, each

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reason.h"
 #include "platform/backend.h"
 #include "platform/vtime.h"
 #include "raster/img.h"
@@ -198,7 +199,7 @@ TEST_F(SdldpyTest, SetModeRefusesNegativeSizesAndPassesZeroOn) {
 
 // The dummy driver draws nowhere: its window counts as seen only when the installed back end
 // draws nowhere on purpose, whatever SDL_VIDEODRIVER says; otherwise the line says which display
-// was missing, cut to the room given.
+// was missing, cut to the room given, and the last failure's reason says it whole.
 TEST_F(SdldpyTest, SeenOnlyWhenTheBackEndDrawsNowhereOnPurpose) {
   BACKEND offscreen = BACKENDSDL;
   offscreen.offscreen = 1;
@@ -207,14 +208,18 @@ TEST_F(SdldpyTest, SeenOnlyWhenTheBackEndDrawsNowhereOnPurpose) {
     const char *driver, *x11, *wayland;
     int32_t size;
     uint8_t seen;
-    const char *why;
+    const char *why, *reason;
   } cases[] = {
-      {&offscreen, "x11", ":99", nullptr, 256, 1, ""},
-      {&VTIMEBACKEND, nullptr, nullptr, nullptr, 256, 1, ""},
-      {&BACKENDSDL, "dummy", ":99", nullptr, 256, 0, "cannot connect to display :99"},
-      {&BACKENDSDL, "x11", nullptr, "wayland-7", 256, 0, "cannot connect to the Wayland display wayland-7"},
-      {&BACKENDSDL, "dumm", nullptr, nullptr, 256, 0, "no DISPLAY set"},
-      {&BACKENDSDL, nullptr, nullptr, nullptr, 10, 0, "no DISPLA"},
+      {&offscreen, "x11", ":99", nullptr, 256, 1, "", ""},
+      {&VTIMEBACKEND, nullptr, nullptr, nullptr, 256, 1, "", ""},
+      {&BACKENDSDL, "dummy", ":99", nullptr, 256, 0, "cannot connect to display :99",
+       "cannot open a 256x256 window: cannot connect to display :99"},
+      {&BACKENDSDL, "x11", nullptr, "wayland-7", 256, 0, "cannot connect to the Wayland display wayland-7",
+       "cannot open a 256x256 window: cannot connect to the Wayland display wayland-7"},
+      {&BACKENDSDL, "dumm", nullptr, nullptr, 256, 0, "no DISPLAY set",
+       "cannot open a 256x256 window: no DISPLAY set"},
+      {&BACKENDSDL, nullptr, nullptr, nullptr, 10, 0, "no DISPLA",
+       "cannot open a 256x256 window: no DISPLAY set"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.table->name << (c.table->offscreen ? " offscreen" : "")
@@ -226,8 +231,10 @@ TEST_F(SdldpyTest, SeenOnlyWhenTheBackEndDrawsNowhereOnPurpose) {
     ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     char why[256];
     std::memset(why, 'x', sizeof why);
+    REASONClear();
     EXPECT_EQ(SDLDPYSeen(display, why, c.size), c.seen);
     EXPECT_STREQ(why, c.why);
+    EXPECT_STREQ(REASONText(), c.reason);
   }
   ASSERT_EQ(BACKENDInstall(&offscreen), 1);
   SDLDPY other = *display;

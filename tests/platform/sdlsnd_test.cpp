@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "audio/sample.h"
 #include "core/array.h"
+#include "core/reason.h"
+#include "platform/backend.h"
 #include "tests/support/samples.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -284,6 +288,57 @@ TEST(SdlsndDevice, NewOpensAPlayingDeviceAndFreeClosesIt) {
   SDLSNDFree(&snd);
   EXPECT_EQ(snd, nullptr);
   EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+}
+
+void Silent(void *, uint8_t *, int32_t) {}
+
+// A device that cannot be opened gives no object and says why: SDL's words when its device
+// refuses, the back end's name when a table of another kind does, and the open one when there is.
+TEST(SdlsndDevice, ARefusedDeviceSaysWhy) {
+  BACKEND refusing = BACKENDSDL;
+  refusing.name = "refusing";
+  refusing.openaudio = [](int32_t, int32_t, BACKENDCALLBACK, void *) { return -1; };
+  BACKEND accepting = BACKENDSDL;
+  accepting.name = "accepting";
+  accepting.openaudio = [](int32_t, int32_t, BACKENDCALLBACK, void *) { return 0; };
+  accepting.pauseaudio = [](int32_t) {};
+  accepting.closeaudio = [] {};
+  const struct {
+    const BACKEND *table;
+    uint8_t openfirst;
+    const char *reason;
+  } cases[] = {
+      {&refusing, 0, "cannot open the sound device: the refusing back end refused it"},
+      {&accepting, 1, "cannot open the sound device: it is open already"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.table->name);
+    ASSERT_EQ(BACKENDInstall(c.table), 1);
+    if (c.openfirst) {
+      ASSERT_EQ(BACKENDOpenAudio(44100, 4096, Silent, nullptr), 0);
+    }
+    REASONClear();
+    SDLSND *snd = SDLSNDNew();
+    EXPECT_EQ(snd, nullptr);
+    EXPECT_STREQ(REASONText(), c.reason);
+    if (snd != nullptr) SDLSNDFree(&snd);
+    BACKENDCloseAudio();
+    ASSERT_EQ(BACKENDInstall(nullptr), 1);
+  }
+}
+
+// SDL's own device, asked for a driver no machine has, gives SDL's words after the same start.
+TEST(SdlsndDevice, SDLsRefusalGivesSDLsWords) {
+  const ScopedEnv driver("SDL_AUDIODRIVER", "vorn-no-such-driver");
+  REASONClear();
+  SDLSND *snd = SDLSNDNew();
+  EXPECT_EQ(snd, nullptr);
+  const std::string reason = REASONText();
+  const std::string head = "cannot open the sound device: ";
+  EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
+  EXPECT_GT(reason.size(), head.size() + 8) << reason;
+  EXPECT_EQ(reason.find("back end refused"), std::string::npos) << reason;
+  if (snd != nullptr) SDLSNDFree(&snd);
 }
 
 // The main thread queues SAMPLEs and rewrites queued ones, as the program's music does, while
