@@ -13,7 +13,7 @@
 //   (platform/picture.h); VORN_PICTURE set and not empty asks for it.
 //
 // Who is switched by it: only a program that asks for it, RUNMODEStart() (the scenes of
-// examples/ and the starter, most of them through platform/scene.h). A program or a test that
+// examples/ and the starter, most of them through scene/scene.h). A program or a test that
 // installs a table itself, or starts with PLATFORMStart(nullptr) (the target's own, as the demo
 // does, so that it never runs unseen), is never switched.
 //
