@@ -16,12 +16,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
-import { serve } from './serve.mjs';
 import { examplePage, examples, galleryPage } from './gallery/make.mjs';
 import { forms } from './pack.mjs';
 import * as support from './support.mjs';
-import { axeViolations, canvasRGB, launch, newPage, phone, readPPM, runTo, soundNeedsAGesture, waitFor, windows } from
-  './support.mjs';
+import {
+  axeViolations, canvasRGB, newPage, phone, readPPM, runTo, servePage, soundNeedsAGesture, waitFor, windows,
+} from './support.mjs';
 
 const pageFolder = process.env.VORN_WEB_PAGE;
 const built = process.env.VORN_EXAMPLES;
@@ -83,17 +83,15 @@ function nativePicture(name, frames, keys) {
   return readPPM(file).rgb;
 }
 
+let site;
 let chrome;
-let server;
 let origin;
 before(async () => {
-  server = await serve(pageFolder, 0);
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chrome = await launch(chromium);
+  site = await servePage(pageFolder, chromium);
+  ({ origin, chrome } = site);
 });
 after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
+  if (site) await site.close();
   fs.rmSync(work, { recursive: true, force: true });
 });
 

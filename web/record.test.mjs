@@ -101,17 +101,15 @@ function framesOf(keys) {
   return (frame) => readPPM(path.join(recorded.get(keys), `frame-${String(frame / 100).padStart(6, '0')}.ppm`)).rgb;
 }
 
+let site;
 let chrome;
-let server;
 let origin;
 before(async () => {
-  server = await serve(pageFolder, 0);
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chrome = await support.launch(chromium);
+  site = await support.servePage(pageFolder, chromium);
+  ({ origin, chrome } = site);
 });
 after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
+  if (site) await site.close();
   fs.rmSync(reference, { recursive: true, force: true });
 });
 

@@ -1,4 +1,5 @@
-// What the page tests share: headless Chromium started as the tests need it, a page that
+// What the page tests share: headless Chromium started as the tests need it, beside the page's
+// server, a page that
 // collects its errors, the canvas read back, P6 pictures read and compared, the deadline every
 // wait has, the browser's frames counted, the sizes of window the page is tried at, its layout
 // shifts recorded, a browser that starts sound only after a gesture, and axe-core's audit.
@@ -8,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
+import { serve } from './serve.mjs';
 
 // How long a test waits for what it checks: room for a loaded machine, and a failure still
 // ends the test instead of hanging it.
@@ -65,6 +67,27 @@ export async function launch(executablePath) {
     async close() {
       await browser.close();
       fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// FOLDER served on a free port of 127.0.0.1 by the project's own server, and Chromium at
+// EXECUTABLEPATH started beside it: { origin, chrome, close() }, close ending both.
+export async function servePage(folder, executablePath) {
+  const server = await serve(folder, 0);
+  let chrome;
+  try {
+    chrome = await launch(executablePath);
+  } catch (error) {
+    server.close();
+    throw error;
+  }
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    chrome,
+    async close() {
+      await chrome.close();
+      server.close();
     },
   };
 }

@@ -95,22 +95,20 @@ function readWAV(file) {
 const frameFile = (folder, frame) =>
   path.join(reference, folder, `frame-${String(frame / everyOf[folder]).padStart(6, '0')}.ppm`);
 
+let site;
 let chrome;
 let browser;
-let server;
 let origin;
 
 before(async () => {
   recordReference();
-  server = await serve(pageFolder, 0);
-  origin = `http://127.0.0.1:${server.address().port}`;
-  chrome = await support.launch(chromium);
+  site = await support.servePage(pageFolder, chromium);
+  ({ origin, chrome } = site);
   browser = chrome.browser;
 });
 
 after(async () => {
-  if (chrome) await chrome.close();
-  if (server) server.close();
+  if (site) await site.close();
   fs.rmSync(reference, { recursive: true, force: true });
 });
 

@@ -11,7 +11,6 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { serve } from './serve.mjs';
 import * as support from './support.mjs';
 
 const [pageFolder, recorder] = process.argv.slice(2);
@@ -54,9 +53,8 @@ function recorderRound() {
   return { rate: frames / seconds, bytes: fs.statSync(file).size };
 }
 
-const server = await serve(pageFolder, 0);
-const origin = `http://127.0.0.1:${server.address().port}`;
-const chrome = await support.launch(chromium);
+const site = await support.servePage(pageFolder, chromium);
+const { origin, chrome } = site;
 const results = { page: [], recorder: [] };
 try {
   for (let r = 0; r < rounds; r++) {
@@ -64,8 +62,7 @@ try {
     results.recorder.push(recorderRound());
   }
 } finally {
-  await chrome.close();
-  server.close();
+  await site.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 

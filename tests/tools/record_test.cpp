@@ -865,19 +865,24 @@ TEST_F(RecordRun, PngFramesAndGridsHoldThePixelsOfThePpmOnes) {
   }
 }
 
+// What the shell COMMAND prints on its standard output, whole ("" when it cannot be run).
+std::string CommandOutput(const std::string &command) {
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string text;
+  char chunk[512];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+  pclose(pipe);
+  return text;
+}
+
 // What ffprobe says of a video: "KEY=VALUE" lines of its streams and format.
 std::string Probe(const fs::path &video) {
   const std::string command =
       "ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,width,height,nb_read_frames "
       "-show_entries format=duration -of default=noprint_wrappers=1 '" +
       video.string() + "' 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  std::string text;
-  char chunk[512];
-  for (size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-    text.append(chunk, n);
-  if (pipe != nullptr) pclose(pipe);
-  return text;
+  return CommandOutput(command);
 }
 
 // The value of KEY in the INDEX-th stream (0: the first) of a Probe text, or "".
@@ -1242,12 +1247,7 @@ double Psnr(const fs::path &frames, const fs::path &video, int32_t scale) {
       video.string() + "' -lavfi '[0:v]scale=iw*" + s + ":ih*" + s +
       ":flags=neighbor,format=rgb24[ref];[1:v]format=rgb24[got];[got][ref]psnr' -f null - "
       "2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  std::string text;
-  char chunk[512];
-  for (size_t n; pipe != nullptr && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-    text.append(chunk, n);
-  if (pipe != nullptr) pclose(pipe);
+  const std::string text = CommandOutput(command);
   const size_t at = text.find(" average:");
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 9);
 }
